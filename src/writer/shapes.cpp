@@ -1,0 +1,157 @@
+// BOX, LINE and ARROW elements.
+#include "block_writer.hpp"
+#include "export_guard.hpp"
+#include "field_number.hpp"
+#include "layout_values.hpp"
+#include "page_mapping.hpp"
+
+#include "KWORenderMgmt.h"
+
+namespace kwo {
+namespace {
+
+constexpr int32_t RECT_MAX_LEFT = 10800;
+constexpr uint32_t COLOUR_WHITE = 0xFFFFFF;
+constexpr uint32_t COLOUR_SILVER = 0xC0C0C0;
+constexpr int32_t FILL_SOLID = 1;
+constexpr int32_t SHADE_NONE = 0;
+constexpr int32_t SHADE_GREY = 5;
+
+// The ".S" value of a BOX: these greys are always shaded, silver only when filled.
+int32_t box_shade(uint32_t colour, int32_t fill_mode) {
+    switch (colour) {
+    case 0x0A0A0A:
+    case 0xA0A0A0:
+    case 0xCECECE:
+    case 0xDFDFDF:
+        return SHADE_GREY;
+    case COLOUR_SILVER:
+        return fill_mode == FILL_SOLID ? SHADE_GREY : SHADE_NONE;
+    default:
+        return SHADE_NONE;
+    }
+}
+
+void write_box(std::FILE* out, int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t shade,
+               int32_t m, int32_t n) {
+    BlockWriter block;
+    block.keyword("BOX");
+    block.property('X', to_page_x(x1));
+    block.property('Y', to_page_y(y1));
+    block.property('W', to_page_extent(dx));
+    block.property('H', to_page_extent(dy));
+    block.property('S', shade);
+    block.property('T', (m + 9) / 10);
+    block.property_padded('N', n, 4);
+    block.write_to(out);
+}
+
+void write_line(std::FILE* out, int32_t x1, int32_t y1, int32_t w, int32_t h, int32_t m,
+                int32_t n) {
+    BlockWriter block;
+    block.keyword("LINE");
+    block.property('X', to_page_x(x1));
+    block.property('Y', to_page_y(y1));
+    block.property('W', to_page_extent(w));
+    block.property('H', to_page_extent(h));
+    block.property('T', m / 10 - 1);
+    block.property_padded('N', n, 4);
+    block.write_to(out);
+}
+
+void render_rect(std::FILE* out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m,
+                 int32_t fill_mode, uint32_t colour, int32_t n) {
+    if (x1 > RECT_MAX_LEFT) {
+        return;
+    }
+    const int32_t dx = x2 - x1;
+    const int32_t dy = y2 - y1;
+    if (dy > m && dx > m) {
+        if (fill_mode == FILL_SOLID && colour == COLOUR_WHITE) {
+            return;
+        }
+        write_box(out, x1, y1, dx, dy, box_shade(colour, fill_mode), m, n);
+        return;
+    }
+    // A thin rectangle is a line along its long side; the extents wrap to 16 bits here.
+    if (y1 <= 0) {
+        return;
+    }
+    const int32_t w16 = low16(dx);
+    const int32_t h16 = low16(dy);
+    const int32_t w = w16 > m ? w16 : 0;
+    const int32_t h = h16 > m ? h16 : 0;
+    if (h > m || w > m) {
+        write_line(out, x1, y1, w, h, m, n);
+    }
+}
+
+// The ".O" letter of a direction, or 0 for a direction that has none.
+char arrow_letter(int32_t direction) {
+    switch (direction) {
+    case 0:
+        return 'R';
+    case 1:
+        return 'L';
+    case 2:
+        return 'D';
+    case 3:
+        return 'U';
+    default:
+        return 0;
+    }
+}
+
+void render_arrow(std::FILE* out, int32_t x, int32_t y1, int32_t y2, int32_t direction, int32_t n) {
+    const char letter = arrow_letter(direction);
+    if (letter == 0) {
+        return;
+    }
+    // A short mark is a small arrow below y2; a tall one a large arrow above it.
+    int32_t thick = 0;
+    int32_t y = 0;
+    if (y2 - y1 <= 200) {
+        y = y2 + 10;
+    } else {
+        thick = 1;
+        y = letter == 'U' ? y2 - 120 : y2 - 230;
+    }
+    y = low16(y);
+    BlockWriter block;
+    block.keyword("ARROW");
+    block.property('X', to_page_x(x));
+    block.property('Y', to_page_y(y));
+    block.property('T', thick);
+    block.property('O', std::string_view(&letter, 1));
+    block.property_padded('N', n, 4);
+    block.write_to(out);
+}
+
+} // namespace
+} // namespace kwo
+
+extern "C" KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int, int, int m,
+                                       int32_t, int fill_mode, uint32_t colour) {
+    const int32_t n = kwo::next_field_num();
+    if (out) {
+        kwo::call_guarded(0, [&] {
+            kwo::render_rect(out, kwo::low16(x1), kwo::low16(y1), kwo::low16(x2), kwo::low16(y2),
+                             kwo::low16(m), kwo::low16(fill_mode), colour, n);
+            return 0;
+        });
+    }
+    return 0;
+}
+
+extern "C" KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int, int y2, int direction,
+                                           int, int32_t, int, int32_t) {
+    const int32_t n = kwo::next_field_num();
+    if (out) {
+        kwo::call_guarded(0, [&] {
+            kwo::render_arrow(out, kwo::low16(x), kwo::low16(y1), kwo::low16(y2),
+                              kwo::low16(direction), n);
+            return 0;
+        });
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+// Value strings: one TEXT element whose attribute, style and offset follow the value kind.
+#include "export_guard.hpp"
+#include "field_number.hpp"
+#include "layout_values.hpp"
+#include "text_element.hpp"
+
+#include "KWORenderMgmt.h"
+
+#include <string_view>
+
+namespace kwo {
+namespace {
+
+constexpr int32_t VALUE_KIND_BOLD = 266;
+constexpr int32_t VALUE_KIND_SHIFTED = 0x2001010A;
+constexpr std::string_view VALUE_STYLE = "10CN";
+constexpr int32_t VALUE_SIZE = 8;
+
+struct ValuePlacement {
+    int32_t attribute;
+    std::string_view style;
+    int32_t dx;
+    int32_t dy;
+};
+
+int32_t shifted_offset(uint32_t variant) {
+    if (variant <= 1) {
+        return 120;
+    }
+    if (variant == 2) {
+        return 50;
+    }
+    if (variant <= 4) {
+        return -50;
+    }
+    return -200;
+}
+
+ValuePlacement value_placement(int32_t kind, uint32_t variant) {
+    if (kind == VALUE_KIND_BOLD) {
+        return {0x41, {}, 0, -60};
+    }
+    if (kind == VALUE_KIND_SHIFTED) {
+        return {0x40, VALUE_STYLE, shifted_offset(variant), 0};
+    }
+    return {0x40, VALUE_STYLE, 0, 0};
+}
+
+} // namespace
+} // namespace kwo
+
+extern "C" KWO_API int KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y,
+                                              int32_t kind, uint32_t variant, int,
+                                              const char* text) {
+    const int32_t n = kwo::next_field_num();
+    if (!out || !text || *text == '\0') {
+        return 0;
+    }
+    return kwo::call_guarded(0, [&] {
+        const kwo::ValuePlacement place = kwo::value_placement(kind, variant);
+        kwo::emit_text_element(kwo::low16(x) + place.dx, kwo::low16(y) + place.dy, kwo::VALUE_SIZE,
+                               place.attribute, n, text, place.style, xml_envelope, out);
+        return 0;
+    });
+}

@@ -1,0 +1,135 @@
+#include "capture.hpp"
+
+#include "writer/text_element.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kwo_test::Capture;
+using kwo_test::lines;
+
+constexpr int PLAIN = 0;
+constexpr int ENVELOPE = 1;
+
+std::string emit(std::string_view text, int attribute = 0x40, int h = 8,
+                 std::string_view style = "", int envelope = PLAIN, int x = 1000, int y = 2000) {
+    Capture capture;
+    kwo::emit_text_element(x, y, h, attribute, 1, text, style, envelope, capture.out());
+    return capture.text();
+}
+
+std::string text_block(std::string_view b, std::string_view content, std::string_view h = "8") {
+    return lines({"TEXT", ".X 308", ".Y 676", std::string(".H ") + std::string(h),
+                  std::string(".B ") + std::string(b), ".A 0", ".N 0001",
+                  std::string(".E ") + std::string(content)});
+}
+
+TEST(TextElement, WritesTheBlock) {
+    EXPECT_EQ(emit("Hello"), text_block("0", "Hello"));
+    EXPECT_EQ(emit("Hello", 0x41), text_block("1", "Hello"));
+    EXPECT_EQ(emit("Hello", 0), text_block("-64", "Hello"));
+    EXPECT_EQ(emit("  lead", 0x40), text_block("0", "  lead"));
+}
+
+TEST(TextElement, BlankRunsWriteNothing) {
+    EXPECT_EQ(emit(""), "");
+    EXPECT_EQ(emit("   "), "");
+    EXPECT_EQ(emit(" ", 0x41, 8, "10CN", ENVELOPE), "");
+}
+
+TEST(TextElement, SizeCodes) {
+    struct Case {
+        int h;
+        const char* written;
+    };
+    for (const Case& c : {Case{7, "8"}, Case{10, "8"}, Case{6, "6"}, Case{8, "8"}, Case{9, "9"},
+                          Case{18, "18"}, Case{0, "0"}}) {
+        EXPECT_EQ(emit("x", 0x40, c.h), text_block("0", "x", c.written)) << "h " << c.h;
+    }
+}
+
+TEST(TextElement, LabelRule) {
+    struct Case {
+        std::string text;
+        int attribute;
+        const char* b;
+    };
+    const std::string mark(1, kwo::TOGGLE_MARK);
+    const Case cases[] = {
+        {"12a", 0x40, "1"},
+        {"12a", 0x00, "1"},
+        {"12", 0x40, "1"},
+        {"1b", 0x40, "1"},
+        {"1a2b", 0x40, "1"},
+        {"12A", 0x40, "0"},
+        {"a1", 0x40, "0"},
+        {"12 ", 0x40, "0"},
+        {"1.2", 0x40, "0"},
+        {"abc", 0x41, "1"},
+        {mark + "12" + mark, 0x40, "1"},
+        {mark + "12", 0x41, "0"},
+        {mark, 0x41, "1"}, // no digit: unchanged
+        {mark + mark + "7", 0x40, "1"},
+    };
+    for (const Case& c : cases) {
+        std::string expected = text_block(c.b, c.text);
+        EXPECT_EQ(emit(c.text, c.attribute), expected) << "run " << c.text;
+    }
+}
+
+TEST(TextElement, StyleLine) {
+    EXPECT_EQ(emit("Total", 0x40, 8, "10CN"), lines({"TEXT", ".X 308", ".Y 676", ".H 8", ".B 0",
+                                                     ".A 0", ".N 0001", ".S 10CN", ".E Total"}));
+    EXPECT_EQ(emit("Total", 0x40, 8, "a\nb"), lines({"TEXT", ".X 308", ".Y 676", ".H 8", ".B 0",
+                                                     ".A 0", ".N 0001", ".S a b", ".E Total"}));
+}
+
+TEST(TextElement, ContentForms) {
+    struct Case {
+        std::string run;
+        std::string plain;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"Hi, <W> & \"x\" 'y'", "Hi\x0F <W> & \"x\" 'y'",
+         "Hi\x9B &lt;W&gt; &amp; &quot;x&quot; &apos;y&apos;"},
+        {"a\x95z", "a\x95z", "az"},
+        {"\x96\x97", "\x96\x97", "--"},
+        {"5\xD7"
+         "3",
+         "5\xD7"
+         "3",
+         "5\x9C"
+         "3"},
+        {"on\x0Eoff", "on\x0Eoff", "on\x9Aoff"},
+        {"line\none\rtwo", "line one two", "line one two"},
+        {"\x9A\x9B\x0F", "\x9A\x9B\x0F", "\x9A\x9B\x0F"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(emit(c.run), text_block("0", c.plain)) << "plain " << c.run;
+        EXPECT_EQ(emit(c.run, 0x40, 8, "", ENVELOPE), text_block("0", c.escaped))
+            << "escaped " << c.run;
+        EXPECT_EQ(emit(c.run, 0x40, 8, "", 0x10000), text_block("0", c.plain))
+            << "flag 0x10000 is plain " << c.run;
+    }
+}
+
+TEST(TextElement, PlacementAddsTheBaselineShift) {
+    struct Case {
+        int x, y;
+        const char* page_x;
+        const char* page_y;
+    };
+    for (const Case& c : {Case{0, 0, "58", "176"}, Case{-1, -1, "57", "175"},
+                          Case{-5, -20, "56", "171"}, Case{400, 740, "158", "361"}}) {
+        EXPECT_EQ(emit("v", 0x40, 8, "", PLAIN, c.x, c.y),
+                  lines({"TEXT", std::string(".X ") + c.page_x, std::string(".Y ") + c.page_y,
+                         ".H 8", ".B 0", ".A 0", ".N 0001", ".E v"}))
+            << c.x << "," << c.y;
+    }
+}
+
+} // namespace
