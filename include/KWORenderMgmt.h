@@ -73,6 +73,13 @@ KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int x2, int y2, int di
 KWO_API int KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y, int32_t kind,
                                    uint32_t variant, int unused1, const char* text);
 
+/* Lays out a rich text string of length bytes (blocks of 0x0C, codes, 0x0C, text, 0x00)
+ * at (x, y) as TEXT elements, all carrying one field number; font and size are the first
+ * block's defaults. Reads at most length bytes of text. Returns 0. unused1 to 3 are not read. */
+KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
+                                  int unused1, int unused2, int font, int size, int size_switch,
+                                  int unused3, const char* text);
+
 #ifdef __cplusplus
 }
 #endif

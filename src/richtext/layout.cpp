@@ -1,0 +1,225 @@
+// Lays a rich text string out into TEXT elements.
+//
+// Text is collected into a pending run, which is written when the line number changes, when
+// a tab at the end of a block's text has split the line, and at the end of the string. An
+// attribute change inside a line puts a toggle mark into the run instead of ending it.
+#include "code_block.hpp"
+
+#include "writer/export_guard.hpp"
+#include "writer/field_number.hpp"
+#include "writer/layout_values.hpp"
+#include "writer/text_element.hpp"
+
+#include "KWORenderMgmt.h"
+
+#include <cstdio>
+#include <string>
+
+namespace kwo {
+namespace {
+
+constexpr int32_t ATTRIBUTE_MASK = 0x41;
+constexpr uint8_t TAB = 0x09;
+constexpr int32_t DEFAULT_TAB = 720;
+constexpr int32_t TAB_OVERFLOW_STEP = 200;
+constexpr int32_t SIZE_SMALL = 6;
+constexpr int32_t SIZE_SWITCHED = 7;
+constexpr int32_t SIZE_NORMAL = 8;
+constexpr int32_t SIZE_NINE = 9;
+constexpr int32_t SIZE_EIGHTEEN = 18;
+constexpr int32_t SIZE_SWITCH_THRESHOLD = 2;
+constexpr int32_t BASE_SHIFT = 200;
+
+// Positions are formed in 32-bit arithmetic and wrap rather than overflow.
+constexpr int32_t add_wrapping(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+constexpr int32_t line_height(int32_t size) {
+    if (size == SIZE_SMALL) {
+        return 100;
+    }
+    if (size == SIZE_SWITCHED || size == SIZE_NORMAL) {
+        return 140;
+    }
+    return 200;
+}
+
+struct RichTextLayout {
+    // The caller's parameters for the whole string.
+    int xml_envelope;
+    std::FILE* out;
+    int32_t x;
+    int32_t size_switch;
+    int32_t n;
+
+    BlockValues first;
+    BlockValues pending;
+    BlockValues current;
+    BlockValues* active = &first;
+
+    TabStops tab_stops{};
+    int32_t tab_offset = 0;
+    int32_t tab_index = 0;
+    int32_t base_y;
+    int32_t advance = 0;
+    bool tab_split = false;
+    int32_t pending_x = 0;
+    int32_t pending_y = 0;
+    int32_t next_x = 0;
+    int32_t next_y = 0;
+    std::string pending_text;
+};
+
+void write_pending_run(const RichTextLayout& s) {
+    emit_text_element(s.pending_x, s.pending_y, s.pending.size, s.first.attribute, s.n,
+                      s.pending_text, {}, s.xml_envelope, s.out);
+}
+
+void flush(RichTextLayout& s) {
+    write_pending_run(s);
+    s.next_y = add_wrapping(s.base_y, s.advance);
+    s.next_x = add_wrapping(s.x, s.tab_offset);
+    s.tab_split = false;
+    s.first.attribute = s.pending.attribute = s.current.attribute;
+    s.pending_text.clear();
+}
+
+// The size rules; returns the size that chooses the line height.
+int32_t apply_size_rules(RichTextLayout& s) {
+    const int32_t v = s.active->size;
+    if (v == SIZE_NINE) {
+        s.pending.size = s.current.size = SIZE_NORMAL;
+        return SIZE_NORMAL;
+    }
+    if (v == SIZE_EIGHTEEN) {
+        // current keeps 18 until another 'p' code, so every such block moves the base again.
+        s.base_y = add_wrapping(s.base_y, BASE_SHIFT);
+        return s.current.size;
+    }
+    if (s.first.size == SIZE_SWITCHED && s.size_switch > SIZE_SWITCH_THRESHOLD) {
+        // A one-byte run pending (a mark counts) keeps the normal size.
+        const int32_t size = s.pending_text.size() == 1 ? SIZE_NORMAL : SIZE_SMALL;
+        s.pending.size = s.current.size = size;
+        return size;
+    }
+    return s.current.size;
+}
+
+// What a block does to the pending run before its own text joins it.
+void apply_block_to_pending_run(RichTextLayout& s, int32_t g) {
+    if (s.current.line != s.pending.line) {
+        s.tab_index = 0;
+        s.advance = (s.current.line - s.first.line) * line_height(g);
+        flush(s);
+    } else if (s.tab_split) {
+        flush(s);
+    } else if (s.current.attribute != s.pending.attribute) {
+        s.pending_text.push_back(TOGGLE_MARK);
+    }
+}
+
+// After the first block its values become the current ones for the rest of the string.
+void finish_first_block(RichTextLayout& s) {
+    s.current.t_value = s.first.t_value;
+    s.current.font = s.first.font;
+    s.current.tab_count = s.first.tab_count;
+    s.current.attribute = s.first.attribute;
+    s.current.line = s.first.line;
+    s.next_x = s.x;
+    s.next_y = s.base_y;
+    if (s.current.size == 0) {
+        s.current.size = s.first.size;
+    }
+    s.active = &s.current;
+}
+
+// A tab that ends a block's text moves to the next tab stop.
+void apply_trailing_tab(RichTextLayout& s) {
+    if (s.pending_text.empty() || static_cast<uint8_t>(s.pending_text.back()) != TAB) {
+        return;
+    }
+    s.pending_text.pop_back();
+    ++s.tab_index;
+    // Only the first block's count bounds the stops; past the last one, every tab goes to
+    // the last stop plus a step.
+    if (s.tab_index <= s.first.tab_count) {
+        s.tab_offset = s.tab_stops[static_cast<std::size_t>(s.tab_index)];
+    } else if (s.first.tab_count != 0) {
+        --s.tab_index;
+        s.tab_offset = s.tab_stops[static_cast<std::size_t>(s.tab_index)] + TAB_OVERFLOW_STEP;
+    } else {
+        s.tab_offset = DEFAULT_TAB;
+    }
+    if (!s.pending_text.empty() && s.pending_text.back() == TOGGLE_MARK) {
+        s.pending_text.pop_back();
+    }
+    if (!s.pending_text.empty()) {
+        s.tab_split = true;
+    } else {
+        s.next_x = add_wrapping(s.x, s.tab_offset);
+    }
+}
+
+// Appends the block's text, from pos up to its terminator or the end of the stream, and
+// returns the position after the terminator.
+std::size_t append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < stream.size() && stream[end] != BLOCK_TERMINATOR) {
+        ++end;
+    }
+    s.pending_text.append(reinterpret_cast<const char*>(stream.data() + pos), end - pos);
+    return end < stream.size() ? end + 1 : end;
+}
+
+void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
+    s.pending_text.reserve(stream.size() + 1);
+    std::size_t pos = 0;
+    bool first_block = true;
+    while (pos < stream.size() && stream[pos] == BLOCK_DELIMITER) {
+        pos = parse_code_block(stream, pos, *s.active, s.tab_stops);
+        s.active->attribute &= ATTRIBUTE_MASK;
+        const int32_t g = apply_size_rules(s);
+        apply_block_to_pending_run(s, g);
+        pos = append_block_text(s, stream, pos);
+        if (first_block) {
+            finish_first_block(s);
+            first_block = false;
+        }
+        s.pending.line = s.current.line;
+        s.pending.attribute = s.current.attribute;
+        s.pending.size = s.current.size;
+        s.pending_x = s.next_x;
+        s.pending_y = s.next_y;
+        apply_trailing_tab(s);
+    }
+    if (!s.pending_text.empty()) {
+        write_pending_run(s);
+    }
+}
+
+} // namespace
+} // namespace kwo
+
+extern "C" KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
+                                             int, int, int font, int size, int size_switch, int,
+                                             const char* text) {
+    const int32_t n = kwo::next_field_num();
+    if (!out || !text || length <= 0) {
+        return 0;
+    }
+    return kwo::call_guarded(0, [&] {
+        kwo::RichTextLayout layout{};
+        layout.xml_envelope = xml_envelope;
+        layout.out = out;
+        layout.x = kwo::low16(x);
+        layout.size_switch = kwo::low16(size_switch);
+        layout.n = n;
+        layout.first.size = kwo::low16(size);
+        layout.first.font = kwo::low16(font);
+        layout.base_y = kwo::low16(y);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+        kwo::lay_out(layout, {bytes, static_cast<std::size_t>(length)});
+        return 0;
+    });
+}
