@@ -80,6 +80,13 @@ KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x
                                   int unused1, int unused2, int font, int size, int size_switch,
                                   int unused3, const char* text);
 
+/* Writes the PAGE block for page, then renders the form named form_name from the form file
+ * at path (or, when path does not exist, FORM_NAME.vxo in path's directory); names match
+ * without regard to ASCII case, an unknown name renders the first form. Returns 0, or 1 when
+ * the file cannot be opened, fails its checks or holds a record that cannot be used. */
+KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
+                            const char* form_name);
+
 #ifdef __cplusplus
 }
 #endif

@@ -41,6 +41,8 @@ typedef int (*write_end_fn)(int, FILE*);
 typedef int (*rect_fn)(FILE*, int, int, int, int, int, int, int, int32_t, int, uint32_t);
 typedef int (*triangle_fn)(FILE*, int, int, int, int, int, int, int32_t, int, int32_t);
 typedef int (*value_string_fn)(int, FILE*, int, int, int32_t, uint32_t, int, const char*);
+typedef int (*rtf_string_fn)(int, FILE*, int, int, int, int, int, int, int, int, int, const char*);
+typedef int (*render_form_fn)(int, FILE*, int, const char*, const char*);
 
 static int failures = 0;
 static int checks = 0;
@@ -102,6 +104,17 @@ int main(int argc, char** argv) {
         rect_fn rect = RESOLVE(rect_fn, "KWO_Render_Rect");
         triangle_fn triangle = RESOLVE(triangle_fn, "KWO_Render_Triangle");
         value_string_fn value_string = RESOLVE(value_string_fn, "KWO_Render_ValueString");
+        rtf_string_fn rtf_string = RESOLVE(rtf_string_fn, "KWO_Render_RTF_String");
+        render_form_fn render_form = RESOLVE(render_form_fn, "KWO_VOXL_Render");
+        /* Two lines of rich text: codes a 0x40 and l 1, then l 2. */
+        static const char rich_text[] = "\x0C"
+                                        "a\x40l\x01"
+                                        "\x0C"
+                                        "First\0"
+                                        "\x0C"
+                                        "l\x02"
+                                        "\x0C"
+                                        "Second";
         if (failures) {
             close_library(library);
             return 1;
@@ -119,6 +132,11 @@ int main(int argc, char** argv) {
         check(triangle(out, 100, 200, 0, 401, 3, 0, 0, 0, 0) == 0, "KWO_Render_Triangle");
         check(value_string(1, out, 400, 800, 0x2001010A, 2, 0, "A, B & C") == 0,
               "KWO_Render_ValueString");
+        check(rtf_string(1, out, (int)sizeof rich_text, 1000, 2000, 0, 0, 0, 8, 0, 0, rich_text) ==
+                  0,
+              "KWO_Render_RTF_String");
+        check(render_form(1, out, 2, "no-such-dir/missing.vxo", "FORMA") == 1,
+              "KWO_VOXL_Render returns 1 for a missing form file");
         file_close();
         check(write_end(1, out) == 20, "KWO_WriteEnd returns 20");
     }

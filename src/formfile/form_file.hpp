@@ -1,0 +1,85 @@
+// Form files: a header record, a directory of named forms, and one record stream per form.
+//
+// Every record starts with type (1 byte), revision (1 byte) and its whole length (2 bytes,
+// little-endian). All integers are little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kwo {
+
+// Record types.
+enum class FormRecordType : uint8_t {
+    header = 0,
+    directory_entry = 1,
+    rect = 2,
+    text = 3,
+    end_of_form = 4,
+    arrow = 5,
+    // Records a form stream may hold that draw nothing; 9 and above end the walk.
+    skipped_6 = 6,
+    skipped_7 = 7,
+    skipped_8 = 8,
+};
+
+inline constexpr std::size_t RECORD_HEADER_SIZE = 4;
+inline constexpr uint8_t FORM_FILE_REVISION = 1;
+
+// FormHeaderRecord: record header, entry count (u16).
+inline constexpr std::size_t HEADER_RECORD_SIZE = 6;
+inline constexpr std::size_t HEADER_ENTRY_COUNT = 4;
+
+// FormDirEntry: record header, name (32 bytes, NUL-terminated), offset (u32).
+inline constexpr std::size_t DIR_ENTRY_SIZE = 40;
+inline constexpr std::size_t DIR_ENTRY_NAME = 4;
+inline constexpr std::size_t DIR_ENTRY_NAME_SIZE = 32;
+inline constexpr std::size_t DIR_ENTRY_OFFSET = 36;
+
+// One whole record, its four header bytes included.
+struct FormRecord {
+    std::vector<uint8_t> bytes;
+
+    uint8_t type() const noexcept { return bytes[0]; }
+    uint8_t revision() const noexcept { return bytes[1]; }
+    std::size_t length() const noexcept { return bytes.size(); }
+};
+
+struct FormDirEntry {
+    std::string name; // up to the NUL, or all 32 bytes when there is none
+    uint32_t offset = 0;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// An open form file; destroying it releases the directory and closes the stream.
+struct FormFile {
+    FileHandle stream;
+    uint16_t entry_count = 0;
+    std::vector<FormDirEntry> directory;
+};
+
+// Reads the record at the stream's position and leaves the stream at the next one. None at
+// the end of the file, on a read error, or for a record whose length is 0 or runs past the
+// end of the file.
+std::optional<FormRecord> read_form_record(std::FILE* file);
+
+// Reads the header record: type 0, revision 1, length 6. Returns the entry count.
+std::optional<uint16_t> read_form_header(std::FILE* file);
+
+// Reads count directory entries, each type 1, revision 1, length 40. A count of 0 fails.
+std::optional<std::vector<FormDirEntry>> read_form_directory(std::FILE* file, uint16_t count);
+
+// Opens path for binary reading and checks its header and directory.
+std::optional<FormFile> open_form_file(const std::string& path);
+
+} // namespace kwo

@@ -1,0 +1,251 @@
+#include "capture.hpp"
+#include "form_file_builder.hpp"
+#include "rich_text_builder.hpp"
+
+#include "KWORenderMgmt.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace kwo_test;
+
+const std::string HELLO = rich_text({{code('a', 0x40) + code('l', 1), "Hello"}});
+
+// FORMA: rectangle, text, a skipped type 6, arrow, end, and a rectangle after the end.
+// FormB: a thin rectangle (a LINE), a type 9 record, and another rectangle.
+const std::string TWO_FORMS = form_file({
+    {"FORMA",
+     {rect_record(100, 200, 500, 600, 10, 0, 0), text_record(1000, 2000, 3, 8, 0, HELLO),
+      record(6, "skip"), arrow_record(100, 200, 0, 300, 0), end_record(),
+      rect_record(100, 200, 500, 600, 10, 0, 0)}},
+    {"FormB",
+     {rect_record(100, 200, 500, 205, 10, 0, 0), record(9, ""),
+      rect_record(100, 200, 500, 600, 10, 0, 0)}},
+});
+
+std::string page(const char* number) {
+    return lines({"PAGE", std::string(".P ") + number, ".O 0", ".M 0", ".F L", ".2 0"});
+}
+
+const std::string FORMA_ELEMENTS =
+    lines({"BOX",   ".X 83",  ".Y 202", ".W 100", ".H 100", ".S 0",   ".T 1",    ".N 0001",
+           "TEXT",  ".X 308", ".Y 676", ".H 8",   ".B 0",   ".A 0",   ".N 0002", ".E Hello",
+           "ARROW", ".X 83",  ".Y 229", ".T 0",   ".O R",   ".N 0003"});
+
+const std::string FORMB_ELEMENTS =
+    lines({"LINE", ".X 83", ".Y 202", ".W 100", ".H 0", ".T 0", ".N 0001"});
+
+struct Rendered {
+    int result;
+    std::string text;
+};
+
+Rendered render(const char* path, const char* name, int page_number = 1, int envelope = 0) {
+    Capture capture;
+    KWO_Render_InitFieldNum(0);
+    const int result = KWO_VOXL_Render(envelope, capture.out(), page_number, path, name);
+    return {result, capture.text()};
+}
+
+TEST(FormPage, FindsTheFormByNameWithoutRegardToCase) {
+    TempDir dir;
+    const std::string path = dir.write("two.vxo", TWO_FORMS);
+    struct Case {
+        const char* name;
+        std::string elements;
+    };
+    const Case cases[] = {
+        {"FORMA", FORMA_ELEMENTS}, {"forma", FORMA_ELEMENTS},   {"FORMB", FORMB_ELEMENTS},
+        {"formb", FORMB_ELEMENTS}, {"nothere", FORMA_ELEMENTS}, // an unknown name renders the first
+                                                                // form
+        {"", FORMA_ELEMENTS},
+    };
+    for (const Case& c : cases) {
+        Rendered r = render(path.c_str(), c.name);
+        EXPECT_EQ(r.result, 0) << c.name;
+        EXPECT_EQ(r.text, page("01") + c.elements) << c.name;
+    }
+}
+
+TEST(FormPage, PageNumber) {
+    TempDir dir;
+    const std::string path = dir.write("two.vxo", TWO_FORMS);
+    EXPECT_EQ(render(path.c_str(), "FormB", 7).text, page("07") + FORMB_ELEMENTS);
+    EXPECT_EQ(render(path.c_str(), "FormB", 12).text, page("12") + FORMB_ELEMENTS);
+}
+
+TEST(FormPage, MissingPathFallsBackToTheFormNameBesideIt) {
+    TempDir dir;
+    dir.write("FormB.vxo",
+              form_file({{"FormB", {rect_record(100, 200, 500, 205, 10, 0, 0), end_record()}}}));
+    Rendered r = render(dir.file("missing.xyz").c_str(), "FormB");
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.text, page("01") + FORMB_ELEMENTS);
+
+    Rendered neither = render(dir.file("missing.xyz").c_str(), "FormC");
+    EXPECT_EQ(neither.result, 1);
+    EXPECT_EQ(neither.text, page("01"));
+}
+
+TEST(FormPage, InvalidFilesWriteThePageOnly) {
+    TempDir dir;
+    std::string revision_2 = TWO_FORMS;
+    revision_2[1] = 2;
+    std::string no_entries = TWO_FORMS;
+    no_entries[4] = 0;
+    for (const std::string& bytes : {revision_2, no_entries, TWO_FORMS.substr(0, 50)}) {
+        Rendered r = render(dir.write("bad.vxo", bytes).c_str(), "FORMA");
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.text, page("01"));
+    }
+}
+
+TEST(FormPage, TypesOutsideTheStreamEndTheWalkWithZero) {
+    TempDir dir;
+    for (int type : {0, 1, 9, 200, 255}) {
+        const std::string path = dir.write(
+            "f.vxo", form_file({{"F",
+                                 {rect_record(100, 200, 500, 205, 10, 0, 0),
+                                  record(static_cast<uint8_t>(type), std::string(36, '\0')),
+                                  rect_record(100, 200, 500, 600, 10, 0, 0)}}}));
+        Rendered r = render(path.c_str(), "F");
+        EXPECT_EQ(r.result, 0) << "type " << type;
+        EXPECT_EQ(r.text, page("01") + FORMB_ELEMENTS) << "type " << type;
+    }
+}
+
+TEST(FormPage, UnusableRecordsStopTheWalkWithOne) {
+    const std::string line_record = rect_record(100, 200, 500, 205, 10, 0, 0);
+    struct Case {
+        const char* what;
+        std::string bad;
+    };
+    const Case cases[] = {
+        {"rectangle of 31 bytes", record(2, std::string(27, '\0'))},
+        {"text of 19 bytes", record(3, std::string(15, '\0'))},
+        {"arrow of 27 bytes", record(5, std::string(23, '\0'))},
+        {"record of 3 bytes", std::string("\x04\x01\x03\x00", 4)},
+        {"record of length 0", std::string("\x04\x01\x00\x00", 4)},
+        {"record past the end of the file", record(6, std::string(20, '\0')).substr(0, 10)},
+        {"end of the file before an end record", ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.write("f.vxo", form_file({{"F", {line_record, c.bad}}}));
+        Capture capture;
+        KWO_Render_InitFieldNum(0);
+        EXPECT_EQ(KWO_VOXL_Render(0, capture.out(), 1, path.c_str(), "F"), 1) << c.what;
+        // The bad record took no number: the next element is 0002.
+        KWO_Render_Rect(capture.out(), 100, 200, 500, 205, 0, 0, 10, 0, 0, 0);
+        EXPECT_EQ(capture.text(),
+                  page("01") + FORMB_ELEMENTS +
+                      lines({"LINE", ".X 83", ".Y 202", ".W 100", ".H 0", ".T 0", ".N 0002"}))
+            << c.what;
+    }
+}
+
+TEST(FormPage, OffsetBeyondTheFileReturnsOne) {
+    TempDir dir;
+    std::string bytes = TWO_FORMS;
+    bytes[6 + 36 + 3] = '\xFF'; // FORMA's offset: 0xFF000056
+    Rendered r = render(dir.write("f.vxo", bytes).c_str(), "FORMA");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.text, page("01"));
+}
+
+TEST(FormPage, TextIsBoundedByItsRecord) {
+    // The rich text lacks its terminator; the bytes after the record must not be read as text.
+    const std::string cut = "\x0C" + code('a', 0x40) + code('l', 1) + "\x0CHel";
+    TempDir dir;
+    const std::string path = dir.write(
+        "f.vxo", form_file({{"F", {text_record(1000, 2000, 0, 8, 0, cut), end_record()}}}));
+    Rendered r = render(path.c_str(), "F");
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.text, page("01") + lines({"TEXT", ".X 308", ".Y 676", ".H 8", ".B 0", ".A 0",
+                                          ".N 0001", ".E Hel"}));
+}
+
+TEST(FormPage, EmptyTextRecordTakesANumber) {
+    TempDir dir;
+    const std::string path = dir.write(
+        "f.vxo", form_file({{"F",
+                             {text_record(1000, 2000, 0, 8, 0, ""),
+                              rect_record(100, 200, 500, 205, 10, 0, 0), end_record()}}}));
+    Rendered r = render(path.c_str(), "F");
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.text,
+              page("01") + lines({"LINE", ".X 83", ".Y 202", ".W 100", ".H 0", ".T 0", ".N 0002"}));
+}
+
+TEST(FormPage, ThirtyTwoByteNameMatchesWhole) {
+    const std::string name32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    TempDir dir;
+    const std::string path = dir.write(
+        "f.vxo", form_file({{"FIRST", {end_record()}},
+                            {name32, {rect_record(100, 200, 500, 205, 10, 0, 0), end_record()}}}));
+    EXPECT_EQ(render(path.c_str(), "abcdefghijklmnopqrstuvwxyz012345").text,
+              page("01") + FORMB_ELEMENTS);
+    EXPECT_EQ(render(path.c_str(), name32.substr(0, 31).c_str()).text, page("01"));
+}
+
+TEST(FormPage, NullArguments) {
+    TempDir dir;
+    const std::string path = dir.write("two.vxo", TWO_FORMS);
+    EXPECT_EQ(KWO_VOXL_Render(0, nullptr, 1, path.c_str(), "FORMA"), 1);
+    Rendered no_path = render(nullptr, "FORMA");
+    EXPECT_EQ(no_path.result, 1);
+    EXPECT_EQ(no_path.text, page("01"));
+    Rendered no_name = render(path.c_str(), nullptr);
+    EXPECT_EQ(no_name.result, 1);
+    EXPECT_EQ(no_name.text, page("01"));
+}
+
+TEST(FormPage, TypicalPageGoldenDocuments) {
+    TempDir dir;
+    const std::string path = dir.write("two.vxo", TWO_FORMS);
+    for (int envelope : {0, 1}) {
+        Capture capture;
+        KWO_WriteHeader(envelope, capture.out(), 2, "Form", "EN", "{user-guid}", "{password-guid}");
+        KWO_Render_InitFieldNum(0);
+        EXPECT_EQ(KWO_VOXL_Render(envelope, capture.out(), 1, path.c_str(), "FORMA"), 0);
+        KWO_WriteEnd(envelope, capture.out());
+        const char* golden = envelope ? "/typical_page_envelope.txt" : "/typical_page_plain.txt";
+        EXPECT_EQ(capture.text(), read_file(std::string(KWO_TEST_DATA_DIR) + golden))
+            << "envelope " << envelope;
+    }
+}
+
+#if defined(__linux__)
+std::size_t open_descriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator{}));
+}
+
+TEST(FormPage, NoDescriptorIsLeftOpen) {
+    TempDir dir;
+    std::string revision_2 = TWO_FORMS;
+    revision_2[1] = 2;
+    const std::string paths[] = {
+        dir.write("good.vxo", TWO_FORMS),
+        dir.write("revision.vxo", revision_2),
+        dir.write("short.vxo", TWO_FORMS.substr(0, 60)),
+        dir.write("cut.vxo", TWO_FORMS.substr(0, TWO_FORMS.size() - 40)),
+        dir.write("bad_record.vxo", form_file({{"F", {record(2, "")}}})),
+        dir.file("missing.vxo"),
+    };
+    Capture capture;
+    const std::size_t before = open_descriptors();
+    for (int round = 0; round < 500; ++round) {
+        for (const std::string& path : paths) {
+            KWO_VOXL_Render(0, capture.out(), 1, path.c_str(), "FORMA");
+        }
+    }
+    EXPECT_EQ(open_descriptors(), before);
+}
+#endif
+
+} // namespace
