@@ -32,60 +32,68 @@
 #define KWO_API
 #endif
 
+/* C++ callers see that no export throws. */
+#ifdef __cplusplus
+#define KWO_NOEXCEPT noexcept
+#else
+#define KWO_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* Sets the element field number to n and returns n; the next element written carries n + 1.
  * The number wraps from INT32_MAX to INT32_MIN. */
-KWO_API int KWO_Render_InitFieldNum(int n);
+KWO_API int KWO_Render_InitFieldNum(int n) KWO_NOEXCEPT;
 
 /* Does nothing: form files are closed by KWO_VOXL_Render before it returns. Kept for hosts
  * that call it after rendering. */
-KWO_API void KWO_VOXL_File_Close(void);
+KWO_API void KWO_VOXL_File_Close(void) KWO_NOEXCEPT;
 
 /* Writes the document header (in envelope mode preceded by the XML envelope opening with the
  * two GUIDs) with s and l on the form information block and p on the HEADER block.
  * Returns the character count of the last line written, or a negative number on failure. */
 KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s, const char* l,
-                            const char* user_guid, const char* password_guid);
+                            const char* user_guid, const char* password_guid) KWO_NOEXCEPT;
 
 /* Writes the end lines of the document and, in envelope mode, the envelope closing.
  * Returns the character count of the last line written (18 plain, 20 envelope), or a
  * negative number on failure. */
-KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out);
+KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT;
 
 /* Writes a rectangle from (x1, y1) to (x2, y2) with line width m as a BOX, a thin one as a
  * LINE, or nothing (x1 beyond 10800, a white filled box, too thin both ways).
  * Takes one field number whatever it writes; unused1, unused2 and unused3 are not read. */
 KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int unused1, int unused2,
-                            int m, int32_t unused3, int fill_mode, uint32_t colour);
+                            int m, int32_t unused3, int fill_mode, uint32_t colour) KWO_NOEXCEPT;
 
 /* Writes an ARROW at x pointing by direction (0 R, 1 L, 2 D, 3 U), placed from y1 and y2;
  * a direction outside 0 to 3 writes nothing. Takes one field number; returns 0.
  * x2 and unused1 to unused4 are not read. */
 KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int x2, int y2, int direction,
-                                int unused1, int32_t unused2, int unused3, int32_t unused4);
+                                int unused1, int32_t unused2, int unused3,
+                                int32_t unused4) KWO_NOEXCEPT;
 
 /* Writes text as one TEXT element at (x, y) whose attribute, style and offset follow kind
  * (and variant for the shifted kind). An empty or all-space text writes nothing.
  * Takes one field number; returns 0. unused1 is not read. */
 KWO_API int KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y, int32_t kind,
-                                   uint32_t variant, int unused1, const char* text);
+                                   uint32_t variant, int unused1, const char* text) KWO_NOEXCEPT;
 
 /* Lays out a rich text string of length bytes (blocks of 0x0C, codes, 0x0C, text, 0x00)
  * at (x, y) as TEXT elements, all carrying one field number; font and size are the first
  * block's defaults. Reads at most length bytes of text. Returns 0. unused1 to 3 are not read. */
 KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
                                   int unused1, int unused2, int font, int size, int size_switch,
-                                  int unused3, const char* text);
+                                  int unused3, const char* text) KWO_NOEXCEPT;
 
 /* Writes the PAGE block for page, then renders the form named form_name from the form file
  * at path (or, when path does not exist, FORM_NAME.vxo in path's directory); names match
  * without regard to ASCII case, an unknown name renders the first form. Returns 0, or 1 when
  * the file cannot be opened, fails its checks or holds a record that cannot be used. */
 KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
-                            const char* form_name);
+                            const char* form_name) KWO_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -203,7 +203,7 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
 
 extern "C" KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
                                              int, int, int font, int size, int size_switch, int,
-                                             const char* text) {
+                                             const char* text) KWO_NOEXCEPT {
     const int32_t n = kwo::next_field_num();
     if (!out || !text || length <= 0) {
         return 0;

@@ -93,7 +93,7 @@ void write_page_block(std::FILE* out, int32_t page) {
 
 extern "C" KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s,
                                        const char* l, const char* user_guid,
-                                       const char* password_guid) {
+                                       const char* password_guid) KWO_NOEXCEPT {
     if (!out) {
         return -1;
     }
@@ -102,7 +102,7 @@ extern "C" KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const
     });
 }
 
-extern "C" KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) {
+extern "C" KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT {
     if (!out) {
         return -1;
     }
