@@ -1,6 +1,8 @@
 // Test helpers: capture what a call writes to a stream, and spell expected blocks.
 #pragma once
 
+#include "scratch_file.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -11,9 +13,9 @@ namespace kwo_test {
 // A temporary stream; text() returns everything written to it so far.
 class Capture {
   public:
-    Capture() : file_(std::tmpfile()) {
+    Capture() : file_(kwo_open_scratch_file()) {
         if (!file_) {
-            throw std::runtime_error("tmpfile failed");
+            throw std::runtime_error("cannot open a scratch file");
         }
     }
     ~Capture() { std::fclose(file_); }

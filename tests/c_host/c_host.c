@@ -2,6 +2,7 @@
  * its unmangled name and writes a small document, which must equal the expected file.
  * Usage: kwo_c_host LIBRARY EXPECTED */
 #include "KWORenderMgmt.h"
+#include "scratch_file.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        out = tmpfile();
-        check(out != NULL, "tmpfile");
+        out = kwo_open_scratch_file();
+        check(out != NULL, "open a scratch file");
         if (!out) {
             return 1;
         }

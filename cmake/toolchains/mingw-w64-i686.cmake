@@ -1,0 +1,4 @@
+# 32-bit Windows, built with MinGW-w64 and linked against msvcrt.dll.
+set(KWO_MINGW_TRIPLET i686-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR X86)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
