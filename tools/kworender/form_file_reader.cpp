@@ -95,8 +95,9 @@ FormFile decode_form_file(Bytes bytes) {
     }
     const std::size_t needed = HEADER_SIZE + count * ENTRY_SIZE;
     if (bytes.size() < needed) {
-        throw FormatError("the directory of " + std::to_string(count) + " entries needs " +
-                          byte_count(needed) + ", the file has " + byte_count(bytes.size()));
+        throw FormatError("the directory of " + std::to_string(count) +
+                          (count == 1 ? " entry needs " : " entries needs ") + byte_count(needed) +
+                          ", the file has " + byte_count(bytes.size()));
     }
     FormFile file;
     file.directory.reserve(count);
