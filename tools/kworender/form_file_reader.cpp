@@ -140,11 +140,11 @@ const DirEntry* find_form(const FormFile& file, std::string_view name) {
 }
 
 std::string missing_form_message(const FormFile& file, std::string_view name) {
-    std::string message = "no form named \"" + escape_bytes(name) + "\"; the file holds ";
+    std::string message = "no form named \"" + escape_bytes(name) + "\" (the file holds ";
     for (const DirEntry& entry : file.directory) {
         message += (entry.index ? ", " : "") + display_name(entry);
     }
-    return message;
+    return message + ")";
 }
 
 std::optional<std::string> check_stream_record(std::span<const uint8_t> bytes, std::size_t offset) {

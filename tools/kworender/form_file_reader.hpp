@@ -46,7 +46,7 @@ FormFile load_form_file(const std::string& path);
 // The first entry whose name equals name without regard to ASCII case, as the library picks.
 const DirEntry* find_form(const FormFile& file, std::string_view name);
 
-// "no form named X; the file holds A, B": what to say when find_form finds nothing.
+// "no form named "X" (the file holds A, B)": what to say when find_form finds nothing.
 std::string missing_form_message(const FormFile& file, std::string_view name);
 
 struct RecordSpan {

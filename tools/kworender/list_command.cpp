@@ -12,7 +12,7 @@ void add_list_command(CLI::App& app) {
         "list", "Show the directory: each form's index, name and offset, and how many records "
                 "of each kind its stream holds.");
     auto path = std::make_shared<std::string>();
-    list->add_option("FILE", *path, "Form file (.vxo)")->required();
+    list->add_option("FILE", *path, "Form file (.vxo)")->required()->type_name("");
     list->callback([path] {
         const Listing listing = list_form_file(load_form_file(*path));
         write_stdout(listing.table);

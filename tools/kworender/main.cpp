@@ -8,7 +8,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library."};
+    CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
+                 "kworender"};
     app.set_version_flag("--version", "kworender " KWORENDER_VERSION);
     app.require_subcommand(1);
 

@@ -95,22 +95,32 @@ void add_render_command(CLI::App& app) {
         "render", "Write a complete document: the header, one page per form, the end. Without "
                   "FORM names every form of the directory is rendered, in directory order.");
     auto options = std::make_shared<RenderOptions>();
-    render->add_option("FILE", options->path, "Form file (.vxo)")->required();
-    render->add_option("FORM", options->forms,
-                       "Forms to render, one page each, matched without regard to case");
-    render->add_option("-o,--output", options->output,
-                       "Write the document to this file instead of standard output; it is "
-                       "replaced only when the whole document was written");
+    render->add_option("FILE", options->path, "Form file (.vxo)")->required()->type_name("");
+    render
+        ->add_option("FORM", options->forms,
+                     "Forms to render, one page each, matched without regard to case")
+        ->type_name("");
+    render
+        ->add_option("-o,--output", options->output,
+                     "Write the document to this file instead of standard output; it is "
+                     "replaced only when the whole document was written")
+        ->type_name("OUT");
     CLI::Option* envelope =
         render->add_flag("--envelope", options->envelope, "Wrap the document in the XML envelope");
     render->add_option("--user-guid", options->user_guid, "User GUID of the envelope")
+        ->type_name("GUID")
         ->needs(envelope);
     render->add_option("--password-guid", options->password_guid, "Password GUID of the envelope")
+        ->type_name("GUID")
         ->needs(envelope);
-    render->add_option("--title", options->title,
-                       "Written on the .S line of the form information block");
-    render->add_option("--language", options->language,
-                       "Written on the .L line of the form information block");
+    render
+        ->add_option("--title", options->title,
+                     "Written on the .S line of the form information block")
+        ->type_name("S");
+    render
+        ->add_option("--language", options->language,
+                     "Written on the .L line of the form information block")
+        ->type_name("L");
     render->callback([options] { run_render(*options); });
 }
 

@@ -66,7 +66,7 @@ TEST(FormFileReader, FindsFormsAsTheLibraryDoes) {
     EXPECT_EQ(kworender::find_form(file, "b"), &file.directory[2]);
     EXPECT_EQ(kworender::find_form(file, "Form"), nullptr);
     EXPECT_EQ(kworender::missing_form_message(file, "C"),
-              "no form named \"C\"; the file holds FormA, forma, B");
+              "no form named \"C\" (the file holds FormA, forma, B)");
 }
 
 // Each stream starts right after the directory (offset 46) unless its entry says otherwise.
