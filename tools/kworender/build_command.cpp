@@ -22,7 +22,8 @@ void run_build(const BuildOptions& options) {
         file = build_form_file(
             std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     } catch (const SourceError& error) {
-        throw ToolError(options.source + ":" + std::to_string(error.line) + ": " + error.what());
+        const std::string line = error.line ? ":" + std::to_string(error.line) : "";
+        throw ToolError(options.source + line + ": " + error.what());
     }
     write_file_atomically(options.output, file);
 }

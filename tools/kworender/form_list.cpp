@@ -11,8 +11,6 @@ namespace {
 enum Column { INDEX, NAME, OFFSET, RECT, TEXT, ARROW, SKIPPED, ENDS_WITH, COLUMNS };
 using Row = std::array<std::string, COLUMNS>;
 
-constexpr Row HEADINGS{"index", "name", "offset", "rect", "text", "arrow", "skipped", "ends with"};
-
 bool is_right_aligned(std::size_t column) {
     return column != NAME && column != ENDS_WITH;
 }
@@ -70,7 +68,8 @@ std::string format_table(const std::vector<Row>& rows) {
 
 Listing list_form_file(const FormFile& file) {
     Listing listing;
-    std::vector<Row> rows{HEADINGS};
+    std::vector<Row> rows{
+        Row{"index", "name", "offset", "rect", "text", "arrow", "skipped", "ends with"}};
     for (const DirEntry& entry : file.directory) {
         const FormWalk walk = walk_form(file, entry);
         rows.push_back(describe_form(entry, walk));

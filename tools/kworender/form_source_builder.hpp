@@ -12,7 +12,7 @@
 
 namespace kworender {
 
-// A source line that cannot be built, with its 1-based line number.
+// A source line that cannot be built, with its 1-based line number (0 for the whole source).
 struct SourceError : FormatError {
     SourceError(std::size_t line_number, const std::string& message)
         : FormatError(message), line(line_number) {}
