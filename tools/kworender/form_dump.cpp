@@ -147,7 +147,7 @@ Dump dump_form_file(const FormFile& file) {
     const std::size_t streams_begin = file.streams_begin();
     Dump dump;
 
-    // Every record some stream reaches; two streams that meet share the records after it.
+    // Every record some stream reaches; streams that meet share the records from there on.
     std::map<std::size_t, std::size_t> reached; // offset -> length
     for (const DirEntry& entry : file.directory) {
         const FormWalk walk = walk_form(file, entry);
