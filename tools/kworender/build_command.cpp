@@ -1,0 +1,44 @@
+// kworender build SOURCE -o FILE: a form file assembled from a text source.
+#include "atomic_output.hpp"
+#include "commands.hpp"
+#include "form_file_reader.hpp"
+#include "form_source_builder.hpp"
+#include "tool_error.hpp"
+
+#include <memory>
+
+namespace kworender {
+namespace {
+
+struct BuildOptions {
+    std::string source;
+    std::string output;
+};
+
+void run_build(const BuildOptions& options) {
+    const Bytes text = read_file_bytes(options.source);
+    Bytes file;
+    try {
+        file = build_form_file(
+            std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    } catch (const SourceError& error) {
+        const std::string line = error.line ? ":" + std::to_string(error.line) : "";
+        throw ToolError(options.source + line + ": " + error.what());
+    }
+    write_file_atomically(options.output, file);
+}
+
+} // namespace
+
+void add_build_command(CLI::App& app) {
+    CLI::App* build = app.add_subcommand(
+        "build", "Assemble a form file from a text source (the format 'dump' writes).");
+    auto options = std::make_shared<BuildOptions>();
+    build->add_option("SOURCE", options->source, "Form source")->required()->type_name("");
+    build->add_option("-o,--output", options->output, "Form file to write")
+        ->required()
+        ->type_name("FILE");
+    build->callback([options] { run_build(*options); });
+}
+
+} // namespace kworender

@@ -1,0 +1,43 @@
+// kworender dump FILE [FORM]: every record decoded, written as a source build reads back.
+#include "commands.hpp"
+#include "form_dump.hpp"
+#include "tool_error.hpp"
+
+#include <memory>
+
+namespace kworender {
+namespace {
+
+struct DumpOptions {
+    std::string path;
+    std::string form;
+};
+
+void run_dump(const DumpOptions& options) {
+    const FormFile file = load_form_file(options.path);
+    Dump dump;
+    if (options.form.empty()) {
+        dump = dump_form_file(file);
+    } else if (const DirEntry* entry = find_form(file, options.form)) {
+        dump = dump_one_form(file, *entry);
+    } else {
+        throw ToolError(options.path + ": " + missing_form_message(file, options.form));
+    }
+    write_stdout(dump.source);
+    fail_on_problems(options.path, dump.problems);
+}
+
+} // namespace
+
+void add_dump_command(CLI::App& app) {
+    CLI::App* dump = app.add_subcommand(
+        "dump", "Decode every record, field by field, as a source that 'build' turns back into "
+                "the same file. With FORM, only that form, as the source of a one-form file.");
+    auto options = std::make_shared<DumpOptions>();
+    dump->add_option("FILE", options->path, "Form file (.vxo)")->required()->type_name("");
+    dump->add_option("FORM", options->form, "Form name, matched without regard to case")
+        ->type_name("");
+    dump->callback([options] { run_dump(*options); });
+}
+
+} // namespace kworender

@@ -1,0 +1,84 @@
+#include "form_list.hpp"
+
+#include "record_layout.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace kworender {
+namespace {
+
+enum Column { INDEX, NAME, OFFSET, RECT, TEXT, ARROW, SKIPPED, ENDS_WITH, COLUMNS };
+using Row = std::array<std::string, COLUMNS>;
+
+bool is_right_aligned(std::size_t column) {
+    return column != NAME && column != ENDS_WITH;
+}
+
+Row describe_form(const DirEntry& entry, const FormWalk& walk) {
+    std::array<int, COLUMNS> counts{};
+    std::string ends_with;
+    for (const RecordSpan& record : walk.records) {
+        switch (stream_role(record.type)) {
+        case StreamRole::element:
+            ++counts[record.type == RECT_TYPE ? RECT : record.type == TEXT_TYPE ? TEXT : ARROW];
+            break;
+        case StreamRole::skipped:
+            ++counts[SKIPPED];
+            break;
+        case StreamRole::end_of_form:
+            ends_with = "end of form";
+            break;
+        case StreamRole::ends_walk:
+            ends_with = "type " + std::to_string(record.type) + " record";
+            break;
+        }
+    }
+    if (walk.problem) {
+        ends_with = "error at offset " + std::to_string(walk.problem_offset);
+    }
+    return Row{std::to_string(entry.index),     display_name(entry),
+               std::to_string(entry.offset),    std::to_string(counts[RECT]),
+               std::to_string(counts[TEXT]),    std::to_string(counts[ARROW]),
+               std::to_string(counts[SKIPPED]), ends_with};
+}
+
+std::string format_table(const std::vector<Row>& rows) {
+    std::array<std::size_t, COLUMNS> widths{};
+    for (const Row& row : rows) {
+        for (std::size_t column = 0; column < COLUMNS; ++column) {
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    }
+    std::string table;
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < COLUMNS; ++column) {
+            const std::string padding(widths[column] - row[column].size(), ' ');
+            line += column ? "  " : "";
+            line += is_right_aligned(column) ? padding + row[column] : row[column] + padding;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        table += line + '\n';
+    }
+    return table;
+}
+
+} // namespace
+
+Listing list_form_file(const FormFile& file) {
+    Listing listing;
+    std::vector<Row> rows{
+        Row{"index", "name", "offset", "rect", "text", "arrow", "skipped", "ends with"}};
+    for (const DirEntry& entry : file.directory) {
+        const FormWalk walk = walk_form(file, entry);
+        rows.push_back(describe_form(entry, walk));
+        if (walk.problem) {
+            listing.problems.push_back(walk_problem(entry, walk));
+        }
+    }
+    listing.table = format_table(rows);
+    return listing;
+}
+
+} // namespace kworender

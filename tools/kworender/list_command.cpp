@@ -1,0 +1,23 @@
+// kworender list FILE: the directory with each form's record counts.
+#include "commands.hpp"
+#include "form_list.hpp"
+#include "tool_error.hpp"
+
+#include <memory>
+
+namespace kworender {
+
+void add_list_command(CLI::App& app) {
+    CLI::App* list = app.add_subcommand(
+        "list", "Show the directory: each form's index, name and offset, and how many records "
+                "of each kind its stream holds.");
+    auto path = std::make_shared<std::string>();
+    list->add_option("FILE", *path, "Form file (.vxo)")->required()->type_name("");
+    list->callback([path] {
+        const Listing listing = list_form_file(load_form_file(*path));
+        write_stdout(listing.table);
+        fail_on_problems(*path, listing.problems);
+    });
+}
+
+} // namespace kworender

@@ -1,0 +1,32 @@
+// kworender: renders form files through the KWORenderMgmt library, lists and dumps them, and
+// builds them from text sources.
+#include "commands.hpp"
+#include "tool_error.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
+                 "kworender"};
+    app.set_version_flag("--version", "kworender " KWORENDER_VERSION);
+    app.require_subcommand(1);
+
+    kworender::add_render_command(app);
+    kworender::add_list_command(app);
+    kworender::add_dump_command(app);
+    kworender::add_build_command(app);
+
+    try {
+        app.parse(argc, argv); // each subcommand runs in its callback
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
+    } catch (const kworender::ToolError& error) {
+        kworender::report(error.what());
+        return 1;
+    } catch (const kworender::ReportedFailure&) {
+        return 1;
+    }
+    return 0;
+}

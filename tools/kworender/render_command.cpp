@@ -1,0 +1,127 @@
+// kworender render FILE [FORM ...]: a whole document, one page per form, written by the
+// library as any host would write it.
+#include "atomic_output.hpp"
+#include "commands.hpp"
+#include "form_file_reader.hpp"
+#include "tool_error.hpp"
+
+#include "KWORenderMgmt.h"
+
+#include <memory>
+#include <vector>
+
+namespace kworender {
+namespace {
+
+struct RenderOptions {
+    std::string path;
+    std::vector<std::string> forms;
+    std::string output;
+    bool envelope = false;
+    std::string user_guid;
+    std::string password_guid;
+    std::string title;
+    std::string language;
+};
+
+// The entries to render, in page order. Every one is checked here, so that a bad name or a
+// broken stream is reported before anything is written.
+std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const FormFile& file) {
+    std::vector<const DirEntry*> chosen;
+    if (options.forms.empty()) {
+        for (const DirEntry& entry : file.directory) {
+            chosen.push_back(&entry);
+        }
+    }
+    for (const std::string& name : options.forms) {
+        const DirEntry* entry = find_form(file, name);
+        if (!entry) {
+            throw ToolError(options.path + ": " + missing_form_message(file, name));
+        }
+        chosen.push_back(entry);
+    }
+    for (const DirEntry* entry : chosen) {
+        if (const FormWalk walk = walk_form(file, *entry); walk.problem) {
+            throw ToolError(options.path + ": " + walk_problem(*entry, walk));
+        }
+        // The library looks forms up by name, so a later entry of the same name is out of
+        // its reach: its page shows the first one.
+        if (const DirEntry* found = find_form(file, entry->name); found != entry) {
+            report(options.path + ": warning: entry " + std::to_string(entry->index) + " \"" +
+                   display_name(*entry) + "\" renders as entry " + std::to_string(found->index) +
+                   ", the first of that name");
+        }
+    }
+    return chosen;
+}
+
+void write_document(const RenderOptions& options, const std::vector<const DirEntry*>& forms,
+                    std::FILE* out) {
+    const int envelope = options.envelope ? 1 : 0;
+    KWO_WriteHeader(envelope, out, static_cast<int>(forms.size()), options.title.c_str(),
+                    options.language.c_str(), options.user_guid.c_str(),
+                    options.password_guid.c_str());
+    int page = 0;
+    for (const DirEntry* entry : forms) {
+        KWO_Render_InitFieldNum(0); // each page's elements are numbered from 0001
+        if (KWO_VOXL_Render(envelope, out, ++page, options.path.c_str(), entry->name.c_str()) !=
+            0) {
+            throw ToolError(options.path + ": form " + display_name(*entry) +
+                            ": the library could not render it");
+        }
+    }
+    KWO_WriteEnd(envelope, out);
+}
+
+void run_render(const RenderOptions& options) {
+    const FormFile file = load_form_file(options.path);
+    const std::vector<const DirEntry*> forms = choose_forms(options, file);
+    if (options.output.empty()) {
+        write_document(options, forms, stdout);
+        if (std::ferror(stdout) || std::fflush(stdout) != 0) {
+            throw ToolError("cannot write to standard output");
+        }
+        return;
+    }
+    AtomicOutput output(options.output);
+    write_document(options, forms, output.stream());
+    output.commit();
+}
+
+} // namespace
+
+void add_render_command(CLI::App& app) {
+    CLI::App* render = app.add_subcommand(
+        "render", "Write a complete document: the header, one page per form, the end. Without "
+                  "FORM names every form of the directory is rendered, in directory order.");
+    auto options = std::make_shared<RenderOptions>();
+    render->add_option("FILE", options->path, "Form file (.vxo)")->required()->type_name("");
+    render
+        ->add_option("FORM", options->forms,
+                     "Forms to render, one page each, matched without regard to case")
+        ->type_name("");
+    render
+        ->add_option("-o,--output", options->output,
+                     "Write the document to this file instead of standard output; it is "
+                     "replaced only when the whole document was written")
+        ->type_name("OUT");
+    CLI::Option* envelope =
+        render->add_flag("--envelope", options->envelope, "Wrap the document in the XML envelope");
+    render->add_option("--user-guid", options->user_guid, "User GUID of the envelope")
+        ->type_name("GUID")
+        ->needs(envelope);
+    render->add_option("--password-guid", options->password_guid, "Password GUID of the envelope")
+        ->type_name("GUID")
+        ->needs(envelope);
+    render
+        ->add_option("--title", options->title,
+                     "Written on the .S line of the form information block")
+        ->type_name("S");
+    render
+        ->add_option("--language", options->language,
+                     "Written on the .L line of the form information block")
+        ->type_name("L");
+    render->callback([options] { run_render(*options); });
+}
+
+} // namespace kworender
