@@ -22,7 +22,7 @@ class LineCursor {
     // with a carriage return or a NUL, or without its line feed, is a failure.
     std::optional<std::string_view> peek();
     void advance();
-    bool at_end() { return !failed() && rest_.empty(); }
+    bool at_end() const { return !failed() && rest_.empty(); }
 
     // Takes the next line when it is exactly line; a failure otherwise.
     void expect(std::string_view line);

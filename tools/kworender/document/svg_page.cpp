@@ -24,6 +24,8 @@ constexpr int64_t HAIRLINE_TENTHS = 10;
 constexpr int64_t SMALL_ARROW = 30;
 constexpr int64_t LARGE_ARROW = 50;
 
+// A BOX with this ".S" is shaded.
+constexpr int32_t SHADE_GREY = 5;
 constexpr std::string_view SHADE_FILL = "#d0d0d0";
 
 void append_int(std::string& out, int64_t value) {
@@ -113,7 +115,7 @@ struct Layers {
 
     void operator()(const Box& box) {
         const Area a = area(box.x, box.y, box.w, box.h);
-        if (box.shade == 5) {
+        if (box.shade == SHADE_GREY) {
             append_rect(shading, a);
             shading += "/>\n";
         }
