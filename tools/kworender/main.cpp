@@ -1,6 +1,8 @@
-// kworender: renders form files through the KWORenderMgmt library, lists and dumps them, and
-// builds them from text sources.
+// kworender: renders form files through the KWORenderMgmt library, lists and dumps them,
+// builds them from text sources, and checks and previews description documents.
+#include "check_command.hpp"
 #include "commands.hpp"
+#include "preview_command.hpp"
 #include "tool_error.hpp"
 
 #include <CLI/CLI.hpp>
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     kworender::add_list_command(app);
     kworender::add_dump_command(app);
     kworender::add_build_command(app);
+    add_check_command(app);
+    add_preview_command(app);
 
     try {
         app.parse(argc, argv); // each subcommand runs in its callback

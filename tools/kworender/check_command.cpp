@@ -1,0 +1,42 @@
+#include "check_command.hpp"
+
+#include "document/document_check.hpp"
+#include "document/document_reader.hpp"
+#include "document/file_bytes.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace kworender {
+
+int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
+    const auto bytes = load_file(path);
+    if (!bytes) {
+        err << path << ": cannot read the file\n";
+        return 1;
+    }
+    const ReadResult result = read_document(*bytes);
+    if (result.error) {
+        err << path << ": " << describe(*result.error) << '\n';
+        return 1;
+    }
+    out << check_summary(result.document) << '\n';
+    return 0;
+}
+
+} // namespace kworender
+
+void add_check_command(CLI::App& app) {
+    auto path = std::make_shared<std::string>();
+    CLI::App* check =
+        app.add_subcommand("check", "Check that a file is a well-formed description document");
+    check->add_option("document", *path, "The description document, plain or in its envelope")
+        ->required();
+    check->callback([path] {
+        if (const int status = kworender::run_check(*path, std::cout, std::cerr)) {
+            throw CLI::RuntimeError(status);
+        }
+    });
+}

@@ -1,0 +1,31 @@
+// What `kworender check` reports: the count of pages and elements of a good document, or the
+// first line that does not belong to the format.
+#pragma once
+
+#include "document.hpp"
+#include "document_reader.hpp"
+
+#include <cstddef>
+#include <string>
+
+namespace kworender {
+
+struct ElementCounts {
+    std::size_t boxes = 0;
+    std::size_t lines = 0;
+    std::size_t arrows = 0;
+    std::size_t texts = 0;
+
+    std::size_t total() const { return boxes + lines + arrows + texts; }
+    bool operator==(const ElementCounts&) const = default;
+};
+
+ElementCounts count_elements(const Document& document);
+
+// "ok: 2 pages, 7 elements (2 BOX, 1 LINE, 1 ARROW, 3 TEXT)"
+std::string check_summary(const Document& document);
+
+// "line 12: expected ..."
+std::string describe(const ReadError& error);
+
+} // namespace kworender

@@ -1,0 +1,237 @@
+#include "document_reader.hpp"
+
+#include "document_format.hpp"
+#include "line_cursor.hpp"
+#include "number_text.hpp"
+#include "text_codec.hpp"
+
+#include <span>
+
+namespace kworender {
+namespace {
+
+std::string property_prefix(char key) {
+    return {'.', key, ' '};
+}
+
+std::string number_line(char key, int min_digits) {
+    std::string line = '"' + property_prefix(key) + "<number>\"";
+    if (min_digits > 1) {
+        line += " zero-filled to " + std::to_string(min_digits) + " digits";
+    }
+    return line;
+}
+
+int32_t read_number(LineCursor& lines, char key, int min_digits = 1) {
+    const auto value = lines.value_after(property_prefix(key));
+    const auto number = value ? parse_number(*value, min_digits) : std::nullopt;
+    if (!number) {
+        lines.fail_expected(number_line(key, min_digits));
+        return 0;
+    }
+    lines.advance();
+    return *number;
+}
+
+void expect_lines(LineCursor& lines, std::span<const std::string_view> expected) {
+    for (std::string_view line : expected) {
+        lines.expect(line);
+    }
+}
+
+// Decodes a value found on the next line at column offset; a refused byte fails that line.
+std::string decoded_value(LineCursor& lines, const Decoded& decoded, std::size_t column_offset,
+                          std::string_view what) {
+    if (decoded.failure) {
+        lines.fail("expected " + std::string(what) + ", found at column " +
+                   std::to_string(column_offset + decoded.failure->offset + 1) + " a byte that " +
+                   "is written otherwise (" + decoded.failure->reason + ")");
+        return {};
+    }
+    lines.advance();
+    return decoded.text;
+}
+
+// A caller string between open and close on one line.
+std::string read_caller_string(LineCursor& lines, std::string_view open, std::string_view close,
+                               ContentForm form) {
+    const std::string what = quoted_line(std::string(open) + "<string>" + std::string(close));
+    auto value = lines.value_after(open);
+    if (!value || !value->ends_with(close)) {
+        lines.fail_expected(what);
+        return {};
+    }
+    value->remove_suffix(close.size());
+    return decoded_value(lines, decode_caller_string(*value, form), open.size(), what);
+}
+
+std::optional<Envelope> read_envelope_open(LineCursor& lines) {
+    if (lines.peek() != format::ENVELOPE_OPEN) {
+        return std::nullopt;
+    }
+    lines.advance();
+    Envelope envelope;
+    envelope.user_guid = read_caller_string(lines, format::USER_GUID_OPEN, format::USER_GUID_CLOSE,
+                                            ContentForm::envelope);
+    envelope.password_guid = read_caller_string(lines, format::PASSWORD_GUID_OPEN,
+                                                format::PASSWORD_GUID_CLOSE, ContentForm::envelope);
+    lines.expect(format::DATA_OPEN);
+    return envelope;
+}
+
+void read_header(LineCursor& lines, Document& document, ContentForm form) {
+    if (!document.envelope && lines.peek() != format::FORM_INFORMATION) {
+        lines.fail_expected(quoted_line(format::FORM_INFORMATION) + " or " +
+                            quoted_line(format::ENVELOPE_OPEN));
+        return;
+    }
+    lines.expect(format::FORM_INFORMATION);
+    document.form_title = read_caller_string(lines, ".S ", "", form);
+    document.language = read_caller_string(lines, ".L ", "", form);
+    expect_lines(lines, format::FORM_INFORMATION_FIXED);
+    expect_lines(lines, format::DESIGNER_INFORMATION);
+    expect_lines(lines, format::HEADER_FIXED);
+    document.page_count = read_number(lines, 'P');
+}
+
+Page read_page(LineCursor& lines) {
+    Page page;
+    page.number = read_number(lines, 'P', format::PAGE_DIGITS);
+    expect_lines(lines, format::PAGE_FIXED);
+    return page;
+}
+
+Box read_box(LineCursor& lines) {
+    Box box;
+    box.x = read_number(lines, 'X');
+    box.y = read_number(lines, 'Y');
+    box.w = read_number(lines, 'W');
+    box.h = read_number(lines, 'H');
+    box.shade = read_number(lines, 'S');
+    box.thickness = read_number(lines, 'T');
+    box.number = read_number(lines, 'N', format::NUMBER_DIGITS);
+    return box;
+}
+
+Line read_line(LineCursor& lines) {
+    Line line;
+    line.x = read_number(lines, 'X');
+    line.y = read_number(lines, 'Y');
+    line.w = read_number(lines, 'W');
+    line.h = read_number(lines, 'H');
+    line.thickness = read_number(lines, 'T');
+    line.number = read_number(lines, 'N', format::NUMBER_DIGITS);
+    return line;
+}
+
+Arrow read_arrow(LineCursor& lines) {
+    Arrow arrow;
+    arrow.x = read_number(lines, 'X');
+    arrow.y = read_number(lines, 'Y');
+    arrow.size = read_number(lines, 'T');
+    const auto direction = lines.value_after(".O ");
+    if (!direction || direction->size() != 1 ||
+        format::ARROW_DIRECTIONS.find((*direction)[0]) == std::string_view::npos) {
+        lines.fail_expected("\".O\" with one of R, L, D, U");
+    } else {
+        arrow.direction = (*direction)[0];
+        lines.advance();
+    }
+    arrow.number = read_number(lines, 'N', format::NUMBER_DIGITS);
+    return arrow;
+}
+
+Text read_text(LineCursor& lines, ContentForm form) {
+    Text text;
+    text.x = read_number(lines, 'X');
+    text.y = read_number(lines, 'Y');
+    text.size = read_number(lines, 'H');
+    text.bold = read_number(lines, 'B');
+    lines.expect(format::TEXT_ALIGNMENT);
+    text.number = read_number(lines, 'N', format::NUMBER_DIGITS);
+    // An empty style name is written as no ".S" line at all.
+    if (const auto style = lines.value_after(".S ")) {
+        if (style->empty()) {
+            lines.fail_expected("\".S <style name>\"");
+            return text;
+        }
+        text.style = *style;
+        lines.advance();
+    }
+    const auto content = lines.value_after(".E ");
+    if (!content) {
+        lines.fail_expected(text.style.empty() ? "\".S <style name>\" or \".E <content>\""
+                                               : "\".E <content>\"");
+        return text;
+    }
+    const char* what = form == ContentForm::envelope ? "TEXT content in envelope form"
+                                                     : "TEXT content in plain form";
+    text.content = decoded_value(lines, decode_text_content(*content, form), 3, what);
+    return text;
+}
+
+bool is_element_keyword(std::string_view line) {
+    return line == format::BOX || line == format::LINE || line == format::ARROW ||
+           line == format::TEXT;
+}
+
+// The element whose keyword line was just taken.
+Element read_element(LineCursor& lines, std::string_view keyword, ContentForm form) {
+    if (keyword == format::BOX) {
+        return read_box(lines);
+    }
+    if (keyword == format::LINE) {
+        return read_line(lines);
+    }
+    if (keyword == format::ARROW) {
+        return read_arrow(lines);
+    }
+    return read_text(lines, form);
+}
+
+void read_pages(LineCursor& lines, Document& document, ContentForm form) {
+    while (const auto keyword = lines.peek()) {
+        if (*keyword == format::END.front()) {
+            return;
+        }
+        if (*keyword == format::PAGE) {
+            lines.advance();
+            document.pages.push_back(read_page(lines));
+        } else if (is_element_keyword(*keyword)) {
+            lines.advance();
+            Element element = read_element(lines, *keyword, form);
+            if (document.pages.empty()) {
+                document.pages.emplace_back();
+            }
+            document.pages.back().elements.push_back(std::move(element));
+        } else {
+            lines.fail_expected("\"PAGE\", \"BOX\", \"LINE\", \"ARROW\", \"TEXT\" or " +
+                                quoted_line(format::END.front()));
+        }
+    }
+}
+
+} // namespace
+
+ReadResult read_document(std::string_view bytes) {
+    LineCursor lines(bytes);
+    ReadResult result;
+    Document& document = result.document;
+    document.envelope = read_envelope_open(lines);
+    const ContentForm form = document.envelope ? ContentForm::envelope : ContentForm::plain;
+    read_header(lines, document, form);
+    read_pages(lines, document, form);
+    expect_lines(lines, format::END);
+    if (document.envelope) {
+        expect_lines(lines, format::ENVELOPE_CLOSE);
+    }
+    if (!lines.failed() && !lines.at_end()) {
+        lines.fail_expected("the end of the document");
+    }
+    if (lines.failed()) {
+        result.error = ReadError{lines.failure_line(), lines.failure_message()};
+    }
+    return result;
+}
+
+} // namespace kworender

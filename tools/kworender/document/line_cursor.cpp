@@ -1,0 +1,91 @@
+#include "line_cursor.hpp"
+
+namespace kworender {
+namespace {
+
+// Of a line found in the document, enough to recognise it.
+constexpr std::size_t FOUND_BYTES = 40;
+
+} // namespace
+
+std::string quoted_line(std::string_view line, std::size_t max_bytes) {
+    static constexpr std::string_view HEX = "0123456789ABCDEF";
+    std::string text = "\"";
+    for (std::size_t i = 0; i < line.size() && i < max_bytes; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+            text += line[i];
+        } else {
+            text += "\\x";
+            text += HEX[byte >> 4];
+            text += HEX[byte & 15];
+        }
+    }
+    text += line.size() > max_bytes ? "\"..." : "\"";
+    return text;
+}
+
+std::optional<std::string_view> LineCursor::peek() {
+    if (failed() || rest_.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t end = rest_.find('\n');
+    const std::string_view line = rest_.substr(0, end);
+    if (line.find('\r') != std::string_view::npos) {
+        fail("expected a line feed alone at the end of the line, found a carriage return");
+        return std::nullopt;
+    }
+    if (line.find('\0') != std::string_view::npos) {
+        fail("expected text, found a NUL byte");
+        return std::nullopt;
+    }
+    if (end == std::string_view::npos) {
+        fail("expected a line feed at the end of the last line");
+        return std::nullopt;
+    }
+    return line;
+}
+
+void LineCursor::advance() {
+    const std::size_t end = rest_.find('\n');
+    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    ++line_number_;
+}
+
+void LineCursor::expect(std::string_view line) {
+    const auto next = peek();
+    if (next == line) {
+        advance();
+    } else {
+        fail_expected(quoted_line(line));
+    }
+}
+
+std::optional<std::string_view> LineCursor::value_after(std::string_view prefix) {
+    const auto next = peek();
+    if (!next || !next->starts_with(prefix)) {
+        return std::nullopt;
+    }
+    return next->substr(prefix.size());
+}
+
+void LineCursor::fail_expected(std::string_view what) {
+    if (failed()) {
+        return;
+    }
+    const auto next = peek();
+    if (failed()) {
+        return; // the line itself is broken, and that is the first thing to fix
+    }
+    fail("expected " + std::string(what) + ", found " +
+         (next ? quoted_line(*next, FOUND_BYTES) : std::string("the end of the document")));
+}
+
+void LineCursor::fail(std::string message) {
+    if (!failed()) {
+        failure_ = std::move(message);
+        failure_line_ = line_number_;
+    }
+}
+
+} // namespace kworender

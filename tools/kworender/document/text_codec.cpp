@@ -1,0 +1,142 @@
+#include "text_codec.hpp"
+
+#include "document.hpp"
+
+#include <array>
+#include <span>
+
+namespace kworender {
+namespace {
+
+// One byte that a form writes differently. read_back is false where the written form stands
+// for itself as well (the hyphen) or is nothing, so reading cannot tell the byte back.
+struct Escape {
+    char byte;
+    std::string_view written;
+    bool read_back = true;
+};
+
+constexpr auto XML_ENTITIES = std::to_array<Escape>({
+    {'"', "&quot;"},
+    {'&', "&amp;"},
+    {'\'', "&apos;"},
+    {'<', "&lt;"},
+    {'>', "&gt;"},
+});
+
+// The comma separates values for a document's reader, so content never holds a raw one.
+constexpr auto PLAIN_CONTENT = std::to_array<Escape>({{',', "\x0F"}});
+
+constexpr auto ENVELOPE_CONTENT = std::to_array<Escape>({
+    {TOGGLE_MARK, "\x9A"},
+    {'"', "&quot;"},
+    {'&', "&amp;"},
+    {'\'', "&apos;"},
+    {',', "\x9B"},
+    {'<', "&lt;"},
+    {'>', "&gt;"},
+    {'\x95', "", false},
+    {'\x96', "-", false},
+    {'\x97', "-", false},
+    {'\xD7', "\x9C"},
+});
+
+std::span<const Escape> caller_string_escapes(ContentForm form) {
+    if (form == ContentForm::envelope) {
+        return XML_ENTITIES;
+    }
+    return {};
+}
+
+std::span<const Escape> text_content_escapes(ContentForm form) {
+    if (form == ContentForm::envelope) {
+        return ENVELOPE_CONTENT;
+    }
+    return PLAIN_CONTENT;
+}
+
+const Escape* escape_of(std::span<const Escape> escapes, char c) {
+    for (const Escape& escape : escapes) {
+        if (escape.byte == c) {
+            return &escape;
+        }
+    }
+    return nullptr;
+}
+
+const Escape* escape_starting(std::span<const Escape> escapes, std::string_view text) {
+    for (const Escape& escape : escapes) {
+        if (escape.read_back && !escape.written.empty() && text.starts_with(escape.written)) {
+            return &escape;
+        }
+    }
+    return nullptr;
+}
+
+// "<" for printable ASCII, 0x9B for the rest.
+std::string describe(std::string_view bytes) {
+    static constexpr std::string_view HEX = "0123456789ABCDEF";
+    if (bytes.size() == 1 && (bytes[0] < 0x20 || bytes[0] > 0x7E)) {
+        const auto byte = static_cast<unsigned char>(bytes[0]);
+        return std::string("0x") + HEX[byte >> 4] + HEX[byte & 15];
+    }
+    return '"' + std::string(bytes) + '"';
+}
+
+std::string refusal(const Escape& escape) {
+    const std::string byte = describe(std::string_view(&escape.byte, 1));
+    if (escape.written.empty()) {
+        return byte + " is dropped";
+    }
+    return byte + " is written as " + describe(escape.written);
+}
+
+// Line breaks become spaces, so a value never starts a line of its own.
+void encode(std::string& out, std::string_view value, std::span<const Escape> escapes) {
+    for (char c : value) {
+        if (c == '\n' || c == '\r') {
+            out += ' ';
+        } else if (const Escape* escape = escape_of(escapes, c)) {
+            out += escape->written;
+        } else {
+            out += c;
+        }
+    }
+}
+
+Decoded decode(std::string_view encoded, std::span<const Escape> escapes) {
+    Decoded decoded;
+    for (std::size_t i = 0; i < encoded.size();) {
+        if (const Escape* escape = escape_starting(escapes, encoded.substr(i))) {
+            decoded.text += escape->byte;
+            i += escape->written.size();
+        } else if (const Escape* refused = escape_of(escapes, encoded[i])) {
+            decoded.failure = DecodeFailure{i, refusal(*refused)};
+            return decoded;
+        } else {
+            decoded.text += encoded[i];
+            ++i;
+        }
+    }
+    return decoded;
+}
+
+} // namespace
+
+void append_caller_string(std::string& out, std::string_view value, ContentForm form) {
+    encode(out, value, caller_string_escapes(form));
+}
+
+Decoded decode_caller_string(std::string_view encoded, ContentForm form) {
+    return decode(encoded, caller_string_escapes(form));
+}
+
+void append_text_content(std::string& out, std::string_view content, ContentForm form) {
+    encode(out, content, text_content_escapes(form));
+}
+
+Decoded decode_text_content(std::string_view encoded, ContentForm form) {
+    return decode(encoded, text_content_escapes(form));
+}
+
+} // namespace kworender

@@ -1,0 +1,35 @@
+// The byte forms of strings inside a document: caller strings, XML-escaped in the envelope,
+// and TEXT content in its plain form (commas as 0x0F) or its envelope form (entities and
+// moved control bytes). Encoding writes what the library writes; decoding takes back exactly
+// those bytes and refuses any the library never writes, so a decoded document encodes to the
+// same bytes again.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kworender {
+
+enum class ContentForm { plain, envelope };
+
+struct DecodeFailure {
+    std::size_t offset = 0; // of the first refused byte
+    std::string reason;     // what the library writes there instead
+};
+
+struct Decoded {
+    std::string text;
+    std::optional<DecodeFailure> failure;
+};
+
+// A header string or GUID: as given on one line, with & < > " ' as entities in the envelope.
+void append_caller_string(std::string& out, std::string_view value, ContentForm form);
+Decoded decode_caller_string(std::string_view encoded, ContentForm form);
+
+// TEXT content after ".E ".
+void append_text_content(std::string& out, std::string_view content, ContentForm form);
+Decoded decode_text_content(std::string_view encoded, ContentForm form);
+
+} // namespace kworender

@@ -1,0 +1,129 @@
+#include "preview_command.hpp"
+
+#include "document/document_check.hpp"
+#include "document/document_reader.hpp"
+#include "document/file_bytes.hpp"
+#include "document/svg_page.hpp"
+
+#include "KWORenderMgmt.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace kworender {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+std::optional<std::string> stream_bytes(std::FILE* file) {
+    if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.append(chunk, got);
+    }
+    if (std::ferror(file)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The document to draw, or none after telling err why there is none.
+std::optional<std::string> source_document(const PreviewRequest& request, std::ostream& err) {
+    if (!request.document.empty()) {
+        auto bytes = load_file(request.document);
+        if (!bytes) {
+            err << request.document << ": cannot read the file\n";
+        }
+        return bytes;
+    }
+    auto bytes = render_form_document(request.form_file, request.form_name);
+    if (!bytes) {
+        err << request.form_file << ": cannot render form " << request.form_name
+            << " (the file cannot be opened, fails its checks or holds a record that cannot "
+               "be used)\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> render_form_document(const std::string& form_file,
+                                                const std::string& form_name) {
+    const UniqueFile out(std::tmpfile());
+    if (!out) {
+        return std::nullopt;
+    }
+    KWO_WriteHeader(0, out.get(), 1, form_name.c_str(), "", "", "");
+    KWO_Render_InitFieldNum(0);
+    const int failed = KWO_VOXL_Render(0, out.get(), 1, form_file.c_str(), form_name.c_str());
+    KWO_WriteEnd(0, out.get());
+    if (failed) {
+        return std::nullopt;
+    }
+    return stream_bytes(out.get());
+}
+
+int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& err) {
+    const auto bytes = source_document(request, err);
+    if (!bytes) {
+        return 1;
+    }
+    const std::string& name = request.document.empty() ? request.form_file : request.document;
+    const ReadResult result = read_document(*bytes);
+    if (result.error) {
+        err << name << ": " << describe(*result.error) << '\n';
+        return 1;
+    }
+    const auto& pages = result.document.pages;
+    if (request.page < 1 || static_cast<std::size_t>(request.page) > pages.size()) {
+        err << name << ": no page " << request.page << " (the document has " << pages.size()
+            << (pages.size() == 1 ? " page)\n" : " pages)\n");
+        return 1;
+    }
+    const std::string svg = svg_page(pages[static_cast<std::size_t>(request.page - 1)]);
+    if (request.output.empty()) {
+        out << svg;
+        out.flush();
+        return out ? 0 : 1;
+    }
+    if (!save_file(request.output, svg)) {
+        err << request.output << ": cannot write the file\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace kworender
+
+void add_preview_command(CLI::App& app) {
+    auto request = std::make_shared<kworender::PreviewRequest>();
+    CLI::App* preview =
+        app.add_subcommand("preview", "Draw one page of a form or a description document as SVG");
+    CLI::Option* file = preview->add_option("file", request->form_file, "Form file (.vxo)");
+    CLI::Option* form = preview->add_option("form", request->form_name, "Form name in the file");
+    preview->add_option("--document", request->document, "Description document to draw")
+        ->excludes(file)
+        ->excludes(form);
+    file->needs(form);
+    preview->add_option("-o,--output", request->output, "SVG file to write (default: stdout)");
+    preview->add_option("--page", request->page, "Page to draw, counted from 1")
+        ->check(CLI::PositiveNumber);
+    preview->callback([request] {
+        if (request->document.empty() && request->form_name.empty()) {
+            throw CLI::RequiredError("FILE FORM or --document");
+        }
+        if (const int status = kworender::run_preview(*request, std::cout, std::cerr)) {
+            throw CLI::RuntimeError(status);
+        }
+    });
+}
