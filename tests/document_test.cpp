@@ -41,8 +41,8 @@ std::string fixed_blocks(std::string_view s_line, std::string_view l_line,
 
 TEST(Header, PlainModeStartsWithTheFormInformation) {
     Capture capture;
-    int result = KWO_WriteHeader(0, capture.out(), 3, "Form 1040", "EN", "guid-u", "guid-p");
-    EXPECT_EQ(capture.text(), fixed_blocks(".S Form 1040", ".L EN", ".P 3"));
+    int result = KWO_WriteHeader(0, capture.out(), 3, "Form A", "EN", "guid-u", "guid-p");
+    EXPECT_EQ(capture.text(), fixed_blocks(".S Form A", ".L EN", ".P 3"));
     EXPECT_EQ(result, 5); // ".P 3\n"
 }
 

@@ -21,7 +21,7 @@ inline std::string sample_document(int envelope, bool two_pages = false) {
     kwo_test::TempDir dir;
     const std::string path = dir.write("sample.vxo", sample_form_file());
     kwo_test::Capture capture;
-    KWO_WriteHeader(envelope, capture.out(), two_pages ? 2 : 1, "Form 1040-X", "EN", "{user-guid}",
+    KWO_WriteHeader(envelope, capture.out(), two_pages ? 2 : 1, "Form A-7", "EN", "{user-guid}",
                     "{password-guid}");
     KWO_Render_InitFieldNum(0);
     KWO_VOXL_Render(envelope, capture.out(), 1, path.c_str(), SAMPLE_FORM_NAME);

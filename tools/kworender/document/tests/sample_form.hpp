@@ -1,4 +1,4 @@
-// The sample form of these tests: the top of an amended return, with a shaded title band,
+// The sample form of these tests: the top of an amended statement, with a shaded title band,
 // rows of numbered entries, entry boxes with arrows, tab columns, bold switches and the
 // bytes that each content form writes differently (commas, & < > " ', marks, 0xD7).
 #pragma once
@@ -28,17 +28,17 @@ inline std::string entry(const std::string& label, const std::string& text) {
 inline std::string sample_form_file() {
     using namespace kwo_test;
     const std::string title =
-        rich_text({{code('a', 0x41) + code('l', 1) + code('p', 18), "Form 1040-X"}});
+        rich_text({{code('a', 0x41) + code('l', 1) + code('p', 18), "Form A-7"}});
     const std::string subtitle =
         rich_text({{code('a', 0x41) + code('l', 1) + code('p', 8),
-                    "Amended U.S. Individual Income Tax Return"},
+                    "Amended Annual Statement"},
                    {code('a', 0x40) + code('l', 2), "For the calendar year, or other year "},
                    {code('a', 0x41), "shown"},
                    {code('a', 0x40), " on the return."}});
     const std::string interest = rich_text({
         {code('a', 0x40) + code('l', 1) + code('p', 8), "2\t"},
         {"", "Taxable interest & dividends (see "},
-        {code('a', 0x41), "Schedule B"},
+        {code('a', 0x41), "Annex B"},
         {code('a', 0x40), ") <if over $1,500>"},
     });
     const std::string columns = rich_text({
@@ -50,7 +50,7 @@ inline std::string sample_form_file() {
     const std::string signature = rich_text({
         {code('a', 0x41) + code('l', 1) + code('p', 8), "Sign here"},
         {code('a', 0x40) + code('l', 2),
-         "Under penalties of perjury, I declare that I've examined this return."},
+         "I declare that I have examined this statement and that it is true."},
     });
 
     return form_file({
@@ -67,7 +67,7 @@ inline std::string sample_form_file() {
              rect_record(0, row_top(4), 11600, row_top(4) + 5, 10, 0, 0),
              rect_record(0, row_top(5), 11600, row_top(5) + 5, 30, 0, 0),
              text_record(200, row_top(1) + 300, 3, 8, 0,
-                         entry("1a", "Wages, salaries, tips, etc. Attach Form(s) W-2")),
+                         entry("1a", "Wages, salaries, tips, etc. Attach statement W")),
              rect_record(8400, row_top(1) + 160, 11200, row_top(1) + 640, 10, 0, 0),
              arrow_record(7700, row_top(1) + 260, 0, row_top(1) + 400, 0),
              text_record(200, row_top(2) + 300, 3, 8, 0, interest),
