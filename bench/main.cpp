@@ -1,0 +1,166 @@
+// Benchmarks of the element exports, form page rendering and rich text layout, each beside
+// the cheapest way to write the same bytes, with the ratios printed at the end.
+//
+// Every run writes to /dev/null opened with fopen: the kernel drops the bytes without
+// copying them anywhere, so what is measured is the cost of making the bytes and handing
+// them to stdio, which is all the library controls. A file on disk would add the same page
+// cache cost to both sides of every ratio and only blur it.
+#include "peak_rss.hpp"
+#include "ratio_summary.hpp"
+#include "recorded_output.hpp"
+#include "workloads.hpp"
+
+#include "form_file_builder.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+using namespace kwo_bench;
+
+constexpr std::size_t FORM_PAGE_RECORDS = 100'000;
+constexpr std::size_t MEMORY_SMALL_RECORDS = 10'000;
+constexpr std::size_t MEMORY_LARGE_RECORDS = 1'000'000;
+constexpr std::size_t RICH_TEXT_SMALL = 64 * 1024;
+constexpr std::size_t RICH_TEXT_LARGE = 1024 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+
+std::unique_ptr<std::FILE, FileCloser> null_stream(std::fopen("/dev/null", "wb"));
+
+// Elements and output bytes per second, from what one iteration writes.
+void set_output_counters(benchmark::State& state, const RecordedOutput& output) {
+    using benchmark::Counter;
+    state.counters["elements"] =
+        Counter(static_cast<double>(output.blocks.size()), Counter::kIsIterationInvariantRate);
+    state.counters["out_bytes"] = Counter(static_cast<double>(output.bytes.size()),
+                                          Counter::kIsIterationInvariantRate, Counter::kIs1024);
+}
+
+void add_benchmark(const std::string& name, const RecordedOutput& output,
+                   std::function<void(std::FILE*)> body) {
+    benchmark::RegisterBenchmark(name.c_str(), [&output, body](benchmark::State& state) {
+        for (auto _ : state) {
+            body(null_stream.get());
+        }
+        set_output_counters(state, output);
+    });
+}
+
+// The library's calls, and the floor and the plain way writing the bytes they wrote.
+void add_library_floor_and_fprintf(const Workload& workload, const RecordedOutput& output) {
+    add_benchmark(workload.name + "/library", output, workload.run);
+    add_benchmark(workload.name + "/floor", output,
+                  [&output](std::FILE* out) { write_blocks(output, out); });
+    add_benchmark(workload.name + "/fprintf", output,
+                  [&output](std::FILE* out) { write_lines_with_fprintf(output, out); });
+}
+
+// The form page beside its baseline: the whole file read with one fread, then the floor.
+void add_form_page(const Workload& workload, const RecordedOutput& output,
+                   const std::string& path) {
+    add_benchmark(workload.name + "/library", output, workload.run);
+    const auto file_size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    auto buffer = std::make_shared<std::vector<char>>(file_size);
+    add_benchmark(workload.name + "/fread+floor", output, [&output, path, buffer](std::FILE* out) {
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+        if (!file || std::fread(buffer->data(), buffer->size(), 1, file.get()) != 1) {
+            throw std::runtime_error("cannot read " + path);
+        }
+        write_blocks(output, out);
+    });
+}
+
+void add_rich_text(const Workload& workload, const RecordedOutput& output,
+                   std::size_t input_bytes) {
+    benchmark::RegisterBenchmark((workload.name + "/library").c_str(),
+                                 [&output, &workload, input_bytes](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         workload.run(null_stream.get());
+                                     }
+                                     set_output_counters(state, output);
+                                     state.counters["in_bytes"] = benchmark::Counter(
+                                         static_cast<double>(input_bytes),
+                                         benchmark::Counter::kIsIterationInvariantRate,
+                                         benchmark::Counter::kIs1024);
+                                 });
+}
+
+MemoryFigures measure_memory(const kwo_test::TempDir& dir) {
+    const std::string small = dir.file("memory-small.vxo");
+    const std::string large = dir.file("memory-large.vxo");
+    write_form_file(small, MEMORY_SMALL_RECORDS);
+    write_form_file(large, MEMORY_LARGE_RECORDS);
+    return {
+        peak_rss_kib_of_render(""),    MEMORY_SMALL_RECORDS,
+        peak_rss_kib_of_render(small), MEMORY_LARGE_RECORDS,
+        peak_rss_kib_of_render(large), static_cast<std::size_t>(std::filesystem::file_size(large))};
+}
+
+int run(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    if (!null_stream) {
+        std::cerr << "cannot open /dev/null\n";
+        return 1;
+    }
+    kwo_test::TempDir dir;
+    // Recorded outputs and workloads stay where they are: the benchmarks refer to them.
+    std::deque<Workload> workloads;
+    std::deque<RecordedOutput> outputs;
+    SummaryInputs summary{};
+
+    for (Workload& workload : element_workloads()) {
+        summary.element_names.push_back(workload.name);
+        const Workload& kept = workloads.emplace_back(std::move(workload));
+        add_library_floor_and_fprintf(kept, outputs.emplace_back(record_output(kept.run)));
+    }
+
+    const std::string form_path = dir.file("form-page.vxo");
+    write_form_file(form_path, FORM_PAGE_RECORDS);
+    const Workload& form_page = workloads.emplace_back(form_page_workload("form_page", form_path));
+    add_form_page(form_page, outputs.emplace_back(record_output(form_page.run)), form_path);
+    summary.form_page_name = form_page.name;
+    summary.form_page_records = FORM_PAGE_RECORDS;
+
+    const std::string small_text = generated_rich_text(RICH_TEXT_SMALL);
+    const std::string large_text = generated_rich_text(RICH_TEXT_LARGE);
+    summary.rich_text = {"rich_text_64KiB", small_text.size(), "rich_text_1MiB", large_text.size()};
+    for (const auto& [name, text] : {std::pair{summary.rich_text.small_name, small_text},
+                                     std::pair{summary.rich_text.large_name, large_text}}) {
+        const Workload& layout = workloads.emplace_back(rich_text_workload(name, text));
+        add_rich_text(layout, outputs.emplace_back(record_output(layout.run)), text.size());
+    }
+
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::fflush(null_stream.get());
+    summary.memory = measure_memory(dir);
+    print_summary(std::cout, reporter.seconds(), summary);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], RENDER_ONCE_OPTION) == 0) {
+        return render_once(argv[2]);
+    }
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "kwo_bench: " << error.what() << '\n';
+        return 1;
+    }
+}
