@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -45,6 +46,10 @@ void set_output_counters(benchmark::State& state, const RecordedOutput& output) 
                                           Counter::kIsIterationInvariantRate, Counter::kIs1024);
 }
 
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
 void add_benchmark(const std::string& name, const RecordedOutput& output,
                    std::function<void(std::FILE*)> body) {
     benchmark::RegisterBenchmark(name.c_str(), [&output, body](benchmark::State& state) {
@@ -52,7 +57,7 @@ void add_benchmark(const std::string& name, const RecordedOutput& output,
             body(null_stream.get());
         }
         set_output_counters(state, output);
-    });
+    })->ComputeStatistics("min", fastest);
 }
 
 // The library's calls, and the floor and the plain way writing the bytes they wrote.
@@ -91,7 +96,8 @@ void add_rich_text(const Workload& workload, const RecordedOutput& output,
                                          static_cast<double>(input_bytes),
                                          benchmark::Counter::kIsIterationInvariantRate,
                                          benchmark::Counter::kIs1024);
-                                 });
+                                 })
+        ->ComputeStatistics("min", fastest);
 }
 
 MemoryFigures measure_memory(const kwo_test::TempDir& dir) {
@@ -105,7 +111,22 @@ MemoryFigures measure_memory(const kwo_test::TempDir& dir) {
         peak_rss_kib_of_render(large), static_cast<std::size_t>(std::filesystem::file_size(large))};
 }
 
-int run(int argc, char** argv) {
+// Short repetitions, of which the summary takes the fastest: on a shared machine that is
+// steadier than one long run. Options given on the command line come later and win.
+std::vector<char*> with_default_options(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=10";
+    static char min_time[] = "--benchmark_min_time=0.05";
+    static char aggregates_only[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> arguments{argv[0], repetitions, min_time, aggregates_only};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
+int run(int given_argc, char** given_argv) {
+    std::vector<char*> arguments = with_default_options(given_argc, given_argv);
+    int argc = static_cast<int>(arguments.size() - 1);
+    char** argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

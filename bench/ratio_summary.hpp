@@ -13,7 +13,7 @@
 namespace kwo_bench {
 
 // Prints as the console reporter does and keeps each benchmark's CPU seconds per iteration
-// (the median when repetitions were asked for).
+// (the fastest repetition when there are several).
 class RecordingReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& reports) override;
@@ -22,7 +22,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> seconds_;
-    std::map<std::string, bool> from_median_;
+    std::map<std::string, int> rank_;
 };
 
 struct RichTextSizes {

@@ -61,27 +61,30 @@ TEST(FormFile, NameWithoutNulIsAllThirtyTwoBytes) {
 }
 
 TEST(FormFile, RecordsReadOneAfterAnother) {
-    const std::string stream =
-        end_record() + rect_record(1, 2, 3, 4, 5, 6, 7) + record(7, std::string(100, 'x'));
+    const std::string stream = end_record() + rect_record(1, 2, 3, 4, 5, 6, 7) +
+                               record(7, std::string(100, 'x')) + end_record();
     TempDir dir;
     kwo::FileHandle file(std::fopen(dir.write("records.bin", stream).c_str(), "rb"));
     ASSERT_TRUE(file);
 
-    std::optional<kwo::FormRecord> bare_end = kwo::read_form_record(file.get());
-    ASSERT_TRUE(bare_end);
-    EXPECT_EQ(bare_end->bytes, std::vector<uint8_t>({4, 1, 4, 0}));
+    // One record buffer for all reads, as the walk uses it: it grows and shrinks.
+    kwo::FormRecord record;
+    ASSERT_TRUE(kwo::read_form_record(file.get(), record));
+    EXPECT_EQ(record.bytes, std::vector<uint8_t>({4, 1, 4, 0}));
     EXPECT_EQ(std::ftell(file.get()), 4);
 
-    std::optional<kwo::FormRecord> rect = kwo::read_form_record(file.get());
-    ASSERT_TRUE(rect);
-    EXPECT_EQ(rect->type(), 2);
-    EXPECT_EQ(rect->length(), 32u);
+    ASSERT_TRUE(kwo::read_form_record(file.get(), record));
+    EXPECT_EQ(record.type(), 2);
+    EXPECT_EQ(record.length(), 32u);
     EXPECT_EQ(std::ftell(file.get()), 36);
 
-    std::optional<kwo::FormRecord> other = kwo::read_form_record(file.get());
-    ASSERT_TRUE(other);
-    EXPECT_EQ(other->length(), 104u);
-    EXPECT_FALSE(kwo::read_form_record(file.get())) << "end of file";
+    ASSERT_TRUE(kwo::read_form_record(file.get(), record));
+    EXPECT_EQ(record.length(), 104u);
+    EXPECT_EQ(record.bytes.back(), 'x');
+
+    ASSERT_TRUE(kwo::read_form_record(file.get(), record));
+    EXPECT_EQ(record.bytes, std::vector<uint8_t>({4, 1, 4, 0}));
+    EXPECT_FALSE(kwo::read_form_record(file.get(), record)) << "end of file";
 }
 
 TEST(FormFile, UnreadableRecords) {
@@ -91,6 +94,7 @@ TEST(FormFile, UnreadableRecords) {
     };
     const Case cases[] = {
         {"length 0", std::string("\x02\x01\x00\x00", 4) + std::string(40, 'x')},
+        {"shorter than its header", std::string("\x02\x01\x03\x00", 4) + std::string(40, 'x')},
         {"longer than the file", rect_record(1, 2, 3, 4, 5, 6, 7).substr(0, 31)},
         {"header cut short", std::string("\x02\x01", 2)},
         {"nothing", ""},
@@ -99,7 +103,8 @@ TEST(FormFile, UnreadableRecords) {
     for (const Case& c : cases) {
         kwo::FileHandle file(std::fopen(dir.write("r.bin", c.bytes).c_str(), "rb"));
         ASSERT_TRUE(file);
-        EXPECT_FALSE(kwo::read_form_record(file.get())) << c.what;
+        kwo::FormRecord record;
+        EXPECT_FALSE(kwo::read_form_record(file.get(), record)) << c.what;
     }
 }
 

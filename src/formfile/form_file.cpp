@@ -3,6 +3,7 @@
 #include "little_endian.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kwo {
 namespace {
@@ -20,35 +21,33 @@ FormDirEntry decode_dir_entry(std::span<const uint8_t> entry) {
 
 } // namespace
 
-std::optional<FormRecord> read_form_record(std::FILE* file) {
+bool read_form_record(std::FILE* file, FormRecord& record) {
     if (std::feof(file)) {
-        return std::nullopt;
+        return false;
     }
+    // The header tells the length; the rest of the record follows it. No seek back to the
+    // record's start: on most C libraries that costs a system call per record.
     uint8_t header[RECORD_HEADER_SIZE];
     if (std::fread(header, sizeof header, 1, file) != 1) {
-        return std::nullopt;
-    }
-    if (std::fseek(file, -static_cast<long>(sizeof header), SEEK_CUR) != 0) {
-        return std::nullopt;
+        return false;
     }
     const uint16_t length = read_u16(header, 2);
-    if (length == 0) {
-        return std::nullopt;
+    if (length < RECORD_HEADER_SIZE) {
+        return false;
     }
-    FormRecord record;
     record.bytes.resize(length);
-    if (std::fread(record.bytes.data(), length, 1, file) != 1) {
-        return std::nullopt;
-    }
-    return record;
+    std::copy(std::begin(header), std::end(header), record.bytes.begin());
+    const std::size_t rest = length - RECORD_HEADER_SIZE;
+    return rest == 0 || std::fread(record.bytes.data() + RECORD_HEADER_SIZE, rest, 1, file) == 1;
 }
 
 std::optional<uint16_t> read_form_header(std::FILE* file) {
-    const std::optional<FormRecord> record = read_form_record(file);
-    if (!record || !is_checked_record(record->bytes, FormRecordType::header, HEADER_RECORD_SIZE)) {
+    FormRecord record;
+    if (!read_form_record(file, record) ||
+        !is_checked_record(record.bytes, FormRecordType::header, HEADER_RECORD_SIZE)) {
         return std::nullopt;
     }
-    return read_u16(record->bytes, HEADER_ENTRY_COUNT);
+    return read_u16(record.bytes, HEADER_ENTRY_COUNT);
 }
 
 std::optional<std::vector<FormDirEntry>> read_form_directory(std::FILE* file, uint16_t count) {

@@ -68,10 +68,11 @@ struct FormFile {
     std::vector<FormDirEntry> directory;
 };
 
-// Reads the record at the stream's position and leaves the stream at the next one. None at
-// the end of the file, on a read error, or for a record whose length is 0 or runs past the
-// end of the file.
-std::optional<FormRecord> read_form_record(std::FILE* file);
+// Reads the record at the stream's position into record, reusing its storage, and leaves
+// the stream at the next one. False at the end of the file, on a read error, or for a record
+// whose length is shorter than its own header or runs past the end of the file; record's
+// bytes are unspecified then.
+bool read_form_record(std::FILE* file, FormRecord& record);
 
 // Reads the header record: type 0, revision 1, length 6. Returns the entry count.
 std::optional<uint16_t> read_form_header(std::FILE* file);

@@ -113,12 +113,12 @@ const FormDirEntry& find_form(const std::vector<FormDirEntry>& directory,
 // Walks the records from the stream's position; 0 when the walk ended as the format says,
 // 1 when it met a record it could not read or use.
 int walk_form_records(int xml_envelope, FILE* out, std::FILE* file) {
+    FormRecord record; // one buffer for the whole walk, grown to the longest record
     for (;;) {
-        const std::optional<FormRecord> record = read_form_record(file);
-        if (!record) {
+        if (!read_form_record(file, record)) {
             return 1;
         }
-        switch (render_form_record(xml_envelope, out, *record)) {
+        switch (render_form_record(xml_envelope, out, record)) {
         case RecordOutcome::next:
             break;
         case RecordOutcome::end_of_form:

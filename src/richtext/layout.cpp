@@ -13,6 +13,7 @@
 #include "KWORenderMgmt.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace kwo {
@@ -53,9 +54,9 @@ struct RichTextLayout {
     int32_t size_switch;
     int32_t n;
 
-    BlockValues first;
-    BlockValues pending;
-    BlockValues current;
+    BlockValues first{};
+    BlockValues pending{};
+    BlockValues current{};
     BlockValues* active = &first;
 
     TabStops tab_stops{};
@@ -68,7 +69,7 @@ struct RichTextLayout {
     int32_t pending_y = 0;
     int32_t next_x = 0;
     int32_t next_y = 0;
-    std::string pending_text;
+    std::string pending_text{};
 };
 
 void write_pending_run(const RichTextLayout& s) {
@@ -164,12 +165,13 @@ void apply_trailing_tab(RichTextLayout& s) {
 // Appends the block's text, from pos up to its terminator or the end of the stream, and
 // returns the position after the terminator.
 std::size_t append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
-    std::size_t end = pos;
-    while (end < stream.size() && stream[end] != BLOCK_TERMINATOR) {
-        ++end;
-    }
-    s.pending_text.append(reinterpret_cast<const char*>(stream.data() + pos), end - pos);
-    return end < stream.size() ? end + 1 : end;
+    const auto rest = stream.subspan(pos);
+    const auto* terminator =
+        static_cast<const uint8_t*>(std::memchr(rest.data(), BLOCK_TERMINATOR, rest.size()));
+    const std::size_t length =
+        terminator ? static_cast<std::size_t>(terminator - rest.data()) : rest.size();
+    s.pending_text.append(reinterpret_cast<const char*>(rest.data()), length);
+    return terminator ? pos + length + 1 : stream.size();
 }
 
 void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
@@ -209,15 +211,17 @@ extern "C" KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int le
         return 0;
     }
     return kwo::call_guarded(0, [&] {
-        kwo::RichTextLayout layout{};
-        layout.xml_envelope = xml_envelope;
-        layout.out = out;
-        layout.x = kwo::low16(x);
-        layout.size_switch = kwo::low16(size_switch);
-        layout.n = n;
-        layout.first.size = kwo::low16(size);
-        layout.first.font = kwo::low16(font);
-        layout.base_y = kwo::low16(y);
+        // Named members only: `layout{}` followed by assignments would clear the whole
+        // state in one slow block fill first.
+        kwo::RichTextLayout layout{
+            .xml_envelope = xml_envelope,
+            .out = out,
+            .x = kwo::low16(x),
+            .size_switch = kwo::low16(size_switch),
+            .n = n,
+            .first = {.size = kwo::low16(size), .font = kwo::low16(font)},
+            .base_y = kwo::low16(y),
+        };
         const auto* bytes = reinterpret_cast<const uint8_t*>(text);
         kwo::lay_out(layout, {bytes, static_cast<std::size_t>(length)});
         return 0;
