@@ -3,36 +3,32 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <new>
 
 namespace kwo {
 
-char* BlockWriter::grow(std::size_t extra) {
-    if (extra > SIZE_MAX / 2 - size_) {
-        throw std::bad_alloc();
-    }
-    const std::size_t capacity = std::max(capacity_ * 2, size_ + extra);
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    std::memcpy(grown.get(), data_, size_);
-    heap_ = std::move(grown);
-    data_ = heap_.get();
-    capacity_ = capacity;
-    return data_ + size_;
-}
+namespace {
 
-void BlockWriter::append_one_line(std::string_view bytes) {
-    char* at = room(bytes.size());
+char* put_one_line(char* at, std::string_view bytes) noexcept {
     for (char c : bytes) {
         *at++ = (c == '\n' || c == '\r') ? ' ' : c;
     }
-    commit(at);
+    return at;
+}
+
+} // namespace
+
+void BlockWriter::append_one_line(std::string_view bytes) {
+    commit(put_one_line(room(bytes.size()), bytes));
 }
 
 void BlockWriter::property_text(char key, std::string_view value) {
-    const char prefix[] = {'.', key, ' '};
-    append(std::string_view(prefix, sizeof prefix));
-    append_one_line(value);
-    append('\n');
+    char* at = room(value.size() + 4);
+    at[0] = '.';
+    at[1] = key;
+    at[2] = ' ';
+    at = put_one_line(at + 3, value);
+    *at++ = '\n';
+    commit(at);
 }
 
 void BlockWriter::append_one_line_xml(std::string_view bytes) {

@@ -1,14 +1,11 @@
 // A small builder for one block of document lines, handed to the stream with one fwrite.
 //
-// Numbers are formatted without printf, so nothing depends on the C locale. The first bytes
-// live on the stack; a block with long strings grows onto the heap (std::bad_alloc is left
-// to the export that owns the call).
-//
-// Bytes are written through a local cursor after one room check. The compiler must assume
-// that any byte written into the block may change the block's own size field, so a cursor
-// kept in the block would be reloaded after every byte; one kept in a local stays in a
-// register. That is what makes the element writers cheap.
+// Numbers are formatted without printf, so nothing depends on the C locale. Bytes are
+// written through a local cursor after one room check for as many as possible: that is
+// what makes the element writers cheap.
 #pragma once
+
+#include "byte_buffer.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -16,60 +13,40 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 namespace kwo {
 
+// One block of lines; every writer of the library builds its output in one.
 class BlockWriter {
   public:
-    BlockWriter() noexcept = default;
-    BlockWriter(const BlockWriter&) = delete;
-    BlockWriter& operator=(const BlockWriter&) = delete;
-
     // ".K " followed by the bytes with line breaks made spaces, and "\n".
     void property_text(char key, std::string_view value);
 
-    void append(std::string_view bytes) {
-        char* at = room(bytes.size());
-        bytes.copy(at, bytes.size());
-        commit(at + bytes.size());
-    }
-    void append(char byte) {
-        char* at = room(1);
-        *at++ = byte;
-        commit(at);
-    }
+    void append(std::string_view bytes) { bytes_.append(bytes); }
+    void append(char byte) { bytes_.push_back(byte); }
     // The bytes with line feeds and carriage returns written as spaces, so a value can never
     // start a line of its own.
     void append_one_line(std::string_view bytes);
     // As append_one_line, with & < > " ' written as XML entities.
     void append_one_line_xml(std::string_view bytes);
 
-    // Room for extra more bytes at the end of the block: write at most that many from the
-    // returned cursor, then hand the cursor's end to commit.
-    char* room(std::size_t extra) {
-        return capacity_ - size_ >= extra ? data_ + size_ : grow(extra);
-    }
-    void commit(char* end) noexcept { size_ = static_cast<std::size_t>(end - data_); }
+    // Room for extra more bytes at the end of the block, written through a cursor that is
+    // handed back to commit (see ByteBuffer).
+    char* room(std::size_t extra) { return bytes_.room(extra); }
+    void commit(char* end) noexcept { bytes_.commit(end); }
 
-    std::size_t size() const noexcept { return size_; }
-    std::string_view view() const noexcept { return {data_, size_}; }
+    std::size_t size() const noexcept { return bytes_.size(); }
+    std::string_view view() const noexcept { return bytes_.view(); }
 
     // Writes the whole block; false when the stream took fewer bytes.
     bool write_to(std::FILE* out) const noexcept {
-        return size_ == 0 || std::fwrite(data_, 1, size_, out) == size_;
+        const std::string_view bytes = view();
+        return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     }
 
   private:
-    char* grow(std::size_t extra);
-
-    static constexpr std::size_t INLINE_CAPACITY = 512;
-    char inline_[INLINE_CAPACITY];
-    std::unique_ptr<char[]> heap_;
-    char* data_ = inline_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = INLINE_CAPACITY;
+    ByteBuffer<512> bytes_;
 };
 
 // Short lines (a keyword, or a key and a number or a few bytes) appended to a block through

@@ -81,7 +81,9 @@ constexpr EscapedTable escaped_table() {
 
 constexpr EscapedTable ESCAPED = escaped_table();
 
-void append_escaped_content(BlockWriter& block, std::string_view text) {
+// ".E " and the run in the envelope form.
+void append_escaped_content_line(BlockWriter& block, std::string_view text) {
+    block.append(".E ");
     // In pieces, so a long run does not reserve six times its size at once.
     constexpr std::size_t PIECE = 256;
     for (std::size_t start = 0; start < text.size(); start += PIECE) {
@@ -95,16 +97,20 @@ void append_escaped_content(BlockWriter& block, std::string_view text) {
         }
         block.commit(at);
     }
+    block.append('\n');
 }
 
-// Plain form: the comma becomes 0x0F (the comma separates values for the reader); line
-// breaks become spaces so a run stays on its ".E" line. A select rather than a table lookup,
-// so the compiler can work on many bytes at once.
-void append_plain_content(BlockWriter& block, std::string_view text) {
-    char* at = block.room(text.size());
+// ".E " and the run in the plain form: the comma becomes 0x0F (the comma separates values
+// for the reader); line breaks become spaces so a run stays on its line.
+void append_plain_content_line(BlockWriter& block, std::string_view text) {
+    char* at = block.room(text.size() + 4);
+    *at++ = '.';
+    *at++ = 'E';
+    *at++ = ' ';
     for (char c : text) {
         *at++ = c == ',' ? '\x0F' : (c == '\n' || c == '\r') ? ' ' : c;
     }
+    *at++ = '\n';
     block.commit(at);
 }
 
@@ -123,18 +129,16 @@ void emit_text_element(int32_t x, int32_t y, int32_t h, int32_t attribute, int32
         .number('Y', to_page_text_y(y))
         .number('H', text_size(h))
         .number('B', label_attribute(text, attribute) - ATTRIBUTE_PLAIN)
-        .number('A', 0)
+        .text('A', "0")
         .number('N', n, 4);
     if (!style.empty()) {
         block.property_text('S', style);
     }
-    block.append(".E ");
     if (envelope_on(xml_envelope)) {
-        append_escaped_content(block, text);
+        append_escaped_content_line(block, text);
     } else {
-        append_plain_content(block, text);
+        append_plain_content_line(block, text);
     }
-    block.append('\n');
     block.write_to(out);
 }
 
