@@ -37,67 +37,56 @@ struct FileCloser {
 
 std::unique_ptr<std::FILE, FileCloser> null_stream(std::fopen("/dev/null", "wb"));
 
-// Elements and output bytes per second, from what one iteration writes.
-void set_output_counters(benchmark::State& state, const RecordedOutput& output) {
-    using benchmark::Counter;
-    state.counters["elements"] =
-        Counter(static_cast<double>(output.blocks.size()), Counter::kIsIterationInvariantRate);
-    state.counters["out_bytes"] = Counter(static_cast<double>(output.bytes.size()),
-                                          Counter::kIsIterationInvariantRate, Counter::kIs1024);
-}
-
 double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-void add_benchmark(const std::string& name, const RecordedOutput& output,
-                   std::function<void(std::FILE*)> body) {
-    benchmark::RegisterBenchmark(name.c_str(), [&output, body](benchmark::State& state) {
+// Registers a benchmark that runs body on /dev/null, with elements and bytes per second as
+// counters, and lists it for the summary.
+void add_benchmark(SummaryInputs& summary, const std::string& name, const RecordedOutput& output,
+                   std::function<void(std::FILE*)> body, std::size_t input_bytes = 0) {
+    const Volume volume{output.blocks.size(), output.bytes.size(), input_bytes};
+    summary.benchmarks.emplace_back(name, volume);
+    benchmark::RegisterBenchmark(name.c_str(), [volume, body](benchmark::State& state) {
         for (auto _ : state) {
             body(null_stream.get());
         }
-        set_output_counters(state, output);
+        using benchmark::Counter;
+        const auto rate = [](std::size_t count, Counter::OneK one_k) {
+            return Counter(static_cast<double>(count), Counter::kIsIterationInvariantRate, one_k);
+        };
+        state.counters["elements"] = rate(volume.elements, Counter::kIs1000);
+        state.counters["out_bytes"] = rate(volume.output_bytes, Counter::kIs1024);
+        if (volume.input_bytes != 0) {
+            state.counters["in_bytes"] = rate(volume.input_bytes, Counter::kIs1024);
+        }
     })->ComputeStatistics("min", fastest);
 }
 
 // The library's calls, and the floor and the plain way writing the bytes they wrote.
-void add_library_floor_and_fprintf(const Workload& workload, const RecordedOutput& output) {
-    add_benchmark(workload.name + "/library", output, workload.run);
-    add_benchmark(workload.name + "/floor", output,
+void add_library_floor_and_fprintf(SummaryInputs& summary, const Workload& workload,
+                                   const RecordedOutput& output) {
+    add_benchmark(summary, workload.name + "/library", output, workload.run);
+    add_benchmark(summary, workload.name + "/floor", output,
                   [&output](std::FILE* out) { write_blocks(output, out); });
-    add_benchmark(workload.name + "/fprintf", output,
+    add_benchmark(summary, workload.name + "/fprintf", output,
                   [&output](std::FILE* out) { write_lines_with_fprintf(output, out); });
 }
 
 // The form page beside its baseline: the whole file read with one fread, then the floor.
-void add_form_page(const Workload& workload, const RecordedOutput& output,
+void add_form_page(SummaryInputs& summary, const Workload& workload, const RecordedOutput& output,
                    const std::string& path) {
-    add_benchmark(workload.name + "/library", output, workload.run);
+    add_benchmark(summary, workload.name + "/library", output, workload.run);
     const auto file_size = static_cast<std::size_t>(std::filesystem::file_size(path));
     auto buffer = std::make_shared<std::vector<char>>(file_size);
-    add_benchmark(workload.name + "/fread+floor", output, [&output, path, buffer](std::FILE* out) {
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-        if (!file || std::fread(buffer->data(), buffer->size(), 1, file.get()) != 1) {
-            throw std::runtime_error("cannot read " + path);
-        }
-        write_blocks(output, out);
-    });
-}
-
-void add_rich_text(const Workload& workload, const RecordedOutput& output,
-                   std::size_t input_bytes) {
-    benchmark::RegisterBenchmark((workload.name + "/library").c_str(),
-                                 [&output, &workload, input_bytes](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         workload.run(null_stream.get());
-                                     }
-                                     set_output_counters(state, output);
-                                     state.counters["in_bytes"] = benchmark::Counter(
-                                         static_cast<double>(input_bytes),
-                                         benchmark::Counter::kIsIterationInvariantRate,
-                                         benchmark::Counter::kIs1024);
-                                 })
-        ->ComputeStatistics("min", fastest);
+    add_benchmark(summary, workload.name + "/fread+floor", output,
+                  [&output, path, buffer](std::FILE* out) {
+                      std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+                      if (!file || std::fread(buffer->data(), buffer->size(), 1, file.get()) != 1) {
+                          throw std::runtime_error("cannot read " + path);
+                      }
+                      write_blocks(output, out);
+                  });
 }
 
 MemoryFigures measure_memory(const kwo_test::TempDir& dir) {
@@ -111,13 +100,15 @@ MemoryFigures measure_memory(const kwo_test::TempDir& dir) {
         peak_rss_kib_of_render(large), static_cast<std::size_t>(std::filesystem::file_size(large))};
 }
 
-// Short repetitions, of which the summary takes the fastest: on a shared machine that is
-// steadier than one long run. Options given on the command line come later and win.
+// Short repetitions in a random order across all benchmarks, of which the summary takes
+// the fastest: a library run and its baselines then meet the same moments of a shared
+// machine's load. Options given on the command line come later and win.
 std::vector<char*> with_default_options(int argc, char** argv) {
     static char repetitions[] = "--benchmark_repetitions=10";
     static char min_time[] = "--benchmark_min_time=0.05";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     static char aggregates_only[] = "--benchmark_report_aggregates_only=true";
-    std::vector<char*> arguments{argv[0], repetitions, min_time, aggregates_only};
+    std::vector<char*> arguments{argv[0], repetitions, min_time, interleaving, aggregates_only};
     arguments.insert(arguments.end(), argv + 1, argv + argc);
     arguments.push_back(nullptr);
     return arguments;
@@ -144,13 +135,14 @@ int run(int given_argc, char** given_argv) {
     for (Workload& workload : element_workloads()) {
         summary.element_names.push_back(workload.name);
         const Workload& kept = workloads.emplace_back(std::move(workload));
-        add_library_floor_and_fprintf(kept, outputs.emplace_back(record_output(kept.run)));
+        add_library_floor_and_fprintf(summary, kept, outputs.emplace_back(record_output(kept.run)));
     }
 
     const std::string form_path = dir.file("form-page.vxo");
     write_form_file(form_path, FORM_PAGE_RECORDS);
     const Workload& form_page = workloads.emplace_back(form_page_workload("form_page", form_path));
-    add_form_page(form_page, outputs.emplace_back(record_output(form_page.run)), form_path);
+    add_form_page(summary, form_page, outputs.emplace_back(record_output(form_page.run)),
+                  form_path);
     summary.form_page_name = form_page.name;
     summary.form_page_records = FORM_PAGE_RECORDS;
 
@@ -160,7 +152,8 @@ int run(int given_argc, char** given_argv) {
     for (const auto& [name, text] : {std::pair{summary.rich_text.small_name, small_text},
                                      std::pair{summary.rich_text.large_name, large_text}}) {
         const Workload& layout = workloads.emplace_back(rich_text_workload(name, text));
-        add_rich_text(layout, outputs.emplace_back(record_output(layout.run)), text.size());
+        add_benchmark(summary, name + "/library", outputs.emplace_back(record_output(layout.run)),
+                      layout.run, text.size());
     }
 
     RecordingReporter reporter;

@@ -31,6 +31,27 @@ void line(std::ostream& out, const char* format, auto... values) {
     out << text << '\n';
 }
 
+void print_figures(std::ostream& out, const std::map<std::string, double>& seconds,
+                   const std::vector<std::pair<std::string, Volume>>& benchmarks) {
+    line(out, "%-34s %13s %13s %10s %10s", "Fastest repetition", "us/iteration", "M elements/s",
+         "out MiB/s", "in MiB/s");
+    constexpr double MIB = 1024.0 * 1024.0;
+    for (const auto& [name, volume] : benchmarks) {
+        const auto time = find(seconds, name);
+        if (!time) {
+            continue;
+        }
+        const double elements = static_cast<double>(volume.elements) / *time / 1e6;
+        const double output = static_cast<double>(volume.output_bytes) / *time / MIB;
+        if (volume.input_bytes == 0) {
+            line(out, "  %-32s %13.1f %13.2f %10.0f", name.c_str(), *time * 1e6, elements, output);
+        } else {
+            line(out, "  %-32s %13.1f %13.2f %10.0f %10.0f", name.c_str(), *time * 1e6, elements,
+                 output, static_cast<double>(volume.input_bytes) / *time / MIB);
+        }
+    }
+}
+
 void print_element_ratios(std::ostream& out, const std::map<std::string, double>& seconds,
                           const std::vector<std::string>& names) {
     line(out,
@@ -117,6 +138,8 @@ void RecordingReporter::ReportRuns(const std::vector<Run>& reports) {
 
 void print_summary(std::ostream& out, const std::map<std::string, double>& seconds,
                    const SummaryInputs& inputs) {
+    out << '\n';
+    print_figures(out, seconds, inputs.benchmarks);
     out << "\nRatios of CPU time per iteration, taken in this run\n";
     print_element_ratios(out, seconds, inputs.element_names);
     print_form_page_ratio(out, seconds, inputs);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kwo_bench {
@@ -23,6 +24,13 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   private:
     std::map<std::string, double> seconds_;
     std::map<std::string, int> rank_;
+};
+
+// What one iteration of a benchmark writes (and, for rich text, reads).
+struct Volume {
+    std::size_t elements;
+    std::size_t output_bytes;
+    std::size_t input_bytes;
 };
 
 struct RichTextSizes {
@@ -42,6 +50,8 @@ struct MemoryFigures {
 };
 
 struct SummaryInputs {
+    // Every benchmark, in the order they were registered.
+    std::vector<std::pair<std::string, Volume>> benchmarks;
     std::vector<std::string> element_names;
     std::string form_page_name;
     std::size_t form_page_records;
@@ -49,7 +59,8 @@ struct SummaryInputs {
     std::optional<MemoryFigures> memory;
 };
 
-// The ratios against their targets; a figure whose runs were filtered out is left out.
+// Each benchmark's fastest time and rates, then the ratios against their targets; a figure
+// whose runs were filtered out is left out.
 void print_summary(std::ostream& out, const std::map<std::string, double>& seconds,
                    const SummaryInputs& inputs);
 
