@@ -6,31 +6,6 @@
 
 namespace kwo {
 
-namespace {
-
-char* put_one_line(char* at, std::string_view bytes) noexcept {
-    for (char c : bytes) {
-        *at++ = (c == '\n' || c == '\r') ? ' ' : c;
-    }
-    return at;
-}
-
-} // namespace
-
-void BlockWriter::append_one_line(std::string_view bytes) {
-    commit(put_one_line(room(bytes.size()), bytes));
-}
-
-void BlockWriter::property_text(char key, std::string_view value) {
-    char* at = room(value.size() + 4);
-    at[0] = '.';
-    at[1] = key;
-    at[2] = ' ';
-    at = put_one_line(at + 3, value);
-    *at++ = '\n';
-    commit(at);
-}
-
 void BlockWriter::append_one_line_xml(std::string_view bytes) {
     for (char c : bytes) {
         switch (c) {

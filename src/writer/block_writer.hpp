@@ -21,13 +21,23 @@ namespace kwo {
 class BlockWriter {
   public:
     // ".K " followed by the bytes with line breaks made spaces, and "\n".
-    void property_text(char key, std::string_view value);
+    void property_text(char key, std::string_view value) {
+        char* at = room(value.size() + 4);
+        at[0] = '.';
+        at[1] = key;
+        at[2] = ' ';
+        at = put_one_line(at + 3, value);
+        *at++ = '\n';
+        commit(at);
+    }
 
     void append(std::string_view bytes) { bytes_.append(bytes); }
     void append(char byte) { bytes_.push_back(byte); }
     // The bytes with line feeds and carriage returns written as spaces, so a value can never
     // start a line of its own.
-    void append_one_line(std::string_view bytes);
+    void append_one_line(std::string_view bytes) {
+        commit(put_one_line(room(bytes.size()), bytes));
+    }
     // As append_one_line, with & < > " ' written as XML entities.
     void append_one_line_xml(std::string_view bytes);
 
@@ -46,6 +56,13 @@ class BlockWriter {
     }
 
   private:
+    static char* put_one_line(char* at, std::string_view bytes) noexcept {
+        for (char c : bytes) {
+            *at++ = (c == '\n' || c == '\r') ? ' ' : c;
+        }
+        return at;
+    }
+
     ByteBuffer<512> bytes_;
 };
 
