@@ -9,8 +9,8 @@ constexpr double ELEMENT_MAX_OVER_FLOOR = 2.5;
 constexpr double ELEMENT_MIN_OVER_FPRINTF = 3.0;
 constexpr double FORM_PAGE_MAX_OVER_BASELINE = 4.0;
 constexpr double RICH_TEXT_MAX_PER_BYTE_GROWTH = 1.2;
-// A reader that kept records would grow by a good part of the larger file; the FILE buffers
-// and one record fit well inside this.
+// A reader that kept records would grow by a good part of the larger file; its own buffer
+// (64 KiB) and the FILE's fit well inside this.
 constexpr long MEMORY_MAX_GROWTH_KIB = 1024;
 
 std::optional<double> find(const std::map<std::string, double>& seconds, const std::string& name) {
