@@ -149,7 +149,7 @@ std::string rich_text_line(int line) {
     });
 }
 
-// The text records of generated forms: a line label, a caption, and a two-part value.
+// The text records of generated forms: a line label, a caption, and the typical string.
 const std::string FORM_TEXTS[] = {
     rich_text({{code('a', 0x40) + code('l', 1) + code('p', 8), "12a"}}),
     rich_text({{code('a', 0x40) + code('l', 1) + code('p', 7), "Wages, salaries, tips, etc."}}),
