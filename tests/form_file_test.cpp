@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 namespace {
 
 using namespace kwo_test;
@@ -60,28 +64,59 @@ TEST(FormFile, NameWithoutNulIsAllThirtyTwoBytes) {
     EXPECT_EQ(file->directory[0].name, name32);
 }
 
+std::vector<uint8_t> bytes_of(std::span<const uint8_t> record) {
+    return {record.begin(), record.end()};
+}
+
 TEST(FormFile, RecordsReadOneAfterAnother) {
-    const std::string stream =
-        end_record() + rect_record(1, 2, 3, 4, 5, 6, 7) + record(7, std::string(100, 'x'));
+    const std::string stream = end_record() + rect_record(1, 2, 3, 4, 5, 6, 7) +
+                               record(7, std::string(100, 'x')) + end_record();
     TempDir dir;
     kwo::FileHandle file(std::fopen(dir.write("records.bin", stream).c_str(), "rb"));
     ASSERT_TRUE(file);
+    kwo::FormRecordReader records(file.get());
 
-    std::optional<kwo::FormRecord> bare_end = kwo::read_form_record(file.get());
-    ASSERT_TRUE(bare_end);
-    EXPECT_EQ(bare_end->bytes, std::vector<uint8_t>({4, 1, 4, 0}));
-    EXPECT_EQ(std::ftell(file.get()), 4);
+    EXPECT_EQ(bytes_of(records.next()), std::vector<uint8_t>({4, 1, 4, 0}));
+    const std::string rect = rect_record(1, 2, 3, 4, 5, 6, 7);
+    EXPECT_EQ(bytes_of(records.next()), std::vector<uint8_t>(rect.begin(), rect.end()));
+    const std::span<const uint8_t> other = records.next();
+    EXPECT_EQ(other.size(), 104u);
+    EXPECT_EQ(other.back(), 'x');
+    EXPECT_EQ(bytes_of(records.next()), std::vector<uint8_t>({4, 1, 4, 0}));
+    EXPECT_TRUE(records.next().empty()) << "end of file";
+}
 
-    std::optional<kwo::FormRecord> rect = kwo::read_form_record(file.get());
-    ASSERT_TRUE(rect);
-    EXPECT_EQ(rect->type(), 2);
-    EXPECT_EQ(rect->length(), 32u);
-    EXPECT_EQ(std::ftell(file.get()), 36);
+TEST(FormFile, RecordsOfEveryLengthAcrossTheReadBuffer) {
+    // Longer together than the reader's buffer: records straddle its refills, and the last
+    // one has the longest length the format allows.
+    const std::string a = record(7, std::string(40000, 'a'));
+    const std::string b = record(6, std::string(50000, 'b'));
+    const std::string c = record(8, std::string(65535 - 4, 'c'));
+    TempDir dir;
+    kwo::FileHandle file(std::fopen(dir.write("long.bin", a + b + c + end_record()).c_str(), "rb"));
+    ASSERT_TRUE(file);
+    kwo::FormRecordReader records(file.get());
+    for (const std::string* expected : {&a, &b, &c}) {
+        const std::span<const uint8_t> got = records.next();
+        ASSERT_EQ(got.size(), expected->size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), expected->begin(),
+                               [](uint8_t x, char y) { return x == static_cast<uint8_t>(y); }));
+    }
+    EXPECT_EQ(bytes_of(records.next()), std::vector<uint8_t>({4, 1, 4, 0}));
+    EXPECT_TRUE(records.next().empty());
+}
 
-    std::optional<kwo::FormRecord> other = kwo::read_form_record(file.get());
-    ASSERT_TRUE(other);
-    EXPECT_EQ(other->length(), 104u);
-    EXPECT_FALSE(kwo::read_form_record(file.get())) << "end of file";
+TEST(FormFile, SeekStartsReadingAtTheOffset) {
+    const std::string stream = rect_record(1, 2, 3, 4, 5, 6, 7) + end_record();
+    TempDir dir;
+    kwo::FileHandle file(std::fopen(dir.write("seek.bin", stream).c_str(), "rb"));
+    ASSERT_TRUE(file);
+    kwo::FormRecordReader records(file.get());
+    EXPECT_EQ(records.next().size(), 32u);
+    ASSERT_TRUE(records.seek(0)) << "back to a record already read";
+    EXPECT_EQ(records.next().size(), 32u);
+    ASSERT_TRUE(records.seek(32));
+    EXPECT_EQ(bytes_of(records.next()), std::vector<uint8_t>({4, 1, 4, 0}));
 }
 
 TEST(FormFile, UnreadableRecords) {
@@ -91,6 +126,7 @@ TEST(FormFile, UnreadableRecords) {
     };
     const Case cases[] = {
         {"length 0", std::string("\x02\x01\x00\x00", 4) + std::string(40, 'x')},
+        {"shorter than its header", std::string("\x02\x01\x03\x00", 4) + std::string(40, 'x')},
         {"longer than the file", rect_record(1, 2, 3, 4, 5, 6, 7).substr(0, 31)},
         {"header cut short", std::string("\x02\x01", 2)},
         {"nothing", ""},
@@ -99,7 +135,8 @@ TEST(FormFile, UnreadableRecords) {
     for (const Case& c : cases) {
         kwo::FileHandle file(std::fopen(dir.write("r.bin", c.bytes).c_str(), "rb"));
         ASSERT_TRUE(file);
-        EXPECT_FALSE(kwo::read_form_record(file.get())) << c.what;
+        kwo::FormRecordReader records(file.get());
+        EXPECT_TRUE(records.next().empty()) << c.what;
     }
 }
 

@@ -117,6 +117,24 @@ TEST(TextElement, ContentForms) {
     }
 }
 
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+TEST(TextElement, LongRunsKeepEveryByte) {
+    // Long enough to outgrow the block's first buffer, with replacements on both sides of
+    // every few hundred bytes.
+    const std::string run = repeated("a&b,\x0E", 300);
+    EXPECT_EQ(emit(run), text_block("0", repeated("a&b\x0F\x0E", 300)));
+    EXPECT_EQ(emit(run, 0x40, 8, "", ENVELOPE), text_block("0", repeated("a&amp;b\x9B\x9A", 300)));
+    const std::string dropped = repeated("x\x95", 400);
+    EXPECT_EQ(emit(dropped, 0x40, 8, "", ENVELOPE), text_block("0", std::string(400, 'x')));
+}
+
 TEST(TextElement, PlacementAddsTheBaselineShift) {
     struct Case {
         int x, y;

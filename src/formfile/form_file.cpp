@@ -3,6 +3,8 @@
 #include "little_endian.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace kwo {
 namespace {
@@ -20,49 +22,64 @@ FormDirEntry decode_dir_entry(std::span<const uint8_t> entry) {
 
 } // namespace
 
-std::optional<FormRecord> read_form_record(std::FILE* file) {
-    if (std::feof(file)) {
-        return std::nullopt;
+FormRecordReader::FormRecordReader(std::FILE* file)
+    : file_(file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(CAPACITY)) {}
+
+bool FormRecordReader::seek(uint32_t offset) {
+    begin_ = end_ = 0;
+    return offset <= static_cast<uint32_t>(LONG_MAX) &&
+           std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+bool FormRecordReader::buffer_at_least(std::size_t count) {
+    if (end_ - begin_ >= count) {
+        return true;
     }
-    uint8_t header[RECORD_HEADER_SIZE];
-    if (std::fread(header, sizeof header, 1, file) != 1) {
-        return std::nullopt;
+    // The unread bytes move to the front, and the rest of the buffer is filled after them.
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    while (end_ < count) {
+        const std::size_t got = std::fread(buffer_.get() + end_, 1, CAPACITY - end_, file_);
+        if (got == 0) {
+            return false;
+        }
+        end_ += got;
     }
-    if (std::fseek(file, -static_cast<long>(sizeof header), SEEK_CUR) != 0) {
-        return std::nullopt;
+    return true;
+}
+
+std::span<const uint8_t> FormRecordReader::next() {
+    if (!buffer_at_least(RECORD_HEADER_SIZE)) {
+        return {};
     }
-    const uint16_t length = read_u16(header, 2);
-    if (length == 0) {
-        return std::nullopt;
+    const std::span<const uint8_t> unread(buffer_.get() + begin_, end_ - begin_);
+    const uint16_t length = read_u16(unread, 2);
+    if (length < RECORD_HEADER_SIZE || !buffer_at_least(length)) {
+        return {};
     }
-    FormRecord record;
-    record.bytes.resize(length);
-    if (std::fread(record.bytes.data(), length, 1, file) != 1) {
-        return std::nullopt;
-    }
+    const std::span<const uint8_t> record(buffer_.get() + begin_, length);
+    begin_ += length;
     return record;
 }
 
-std::optional<uint16_t> read_form_header(std::FILE* file) {
-    const std::optional<FormRecord> record = read_form_record(file);
-    if (!record || !is_checked_record(record->bytes, FormRecordType::header, HEADER_RECORD_SIZE)) {
+std::optional<uint16_t> read_form_header(FormRecordReader& records) {
+    const std::span<const uint8_t> record = records.next();
+    if (!is_checked_record(record, FormRecordType::header, HEADER_RECORD_SIZE)) {
         return std::nullopt;
     }
-    return read_u16(record->bytes, HEADER_ENTRY_COUNT);
+    return read_u16(record, HEADER_ENTRY_COUNT);
 }
 
-std::optional<std::vector<FormDirEntry>> read_form_directory(std::FILE* file, uint16_t count) {
+std::optional<std::vector<FormDirEntry>> read_form_directory(FormRecordReader& records,
+                                                             uint16_t count) {
     if (count == 0) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(count * DIR_ENTRY_SIZE);
-    if (std::fread(bytes.data(), bytes.size(), 1, file) != 1) {
         return std::nullopt;
     }
     std::vector<FormDirEntry> directory;
     directory.reserve(count);
-    for (std::size_t at = 0; at < bytes.size(); at += DIR_ENTRY_SIZE) {
-        const auto entry = std::span<const uint8_t>(bytes).subspan(at, DIR_ENTRY_SIZE);
+    for (uint16_t i = 0; i < count; ++i) {
+        const std::span<const uint8_t> entry = records.next();
         if (!is_checked_record(entry, FormRecordType::directory_entry, DIR_ENTRY_SIZE)) {
             return std::nullopt;
         }
@@ -72,17 +89,17 @@ std::optional<std::vector<FormDirEntry>> read_form_directory(std::FILE* file, ui
 }
 
 std::optional<FormFile> open_form_file(const std::string& path) {
-    FormFile form_file;
-    form_file.stream.reset(std::fopen(path.c_str(), "rb"));
-    if (!form_file.stream) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
         return std::nullopt;
     }
-    const std::optional<uint16_t> count = read_form_header(form_file.stream.get());
+    FormFile form_file{FileHandle(file), FormRecordReader(file), 0, {}};
+    const std::optional<uint16_t> count = read_form_header(form_file.records);
     if (!count) {
         return std::nullopt;
     }
     std::optional<std::vector<FormDirEntry>> directory =
-        read_form_directory(form_file.stream.get(), *count);
+        read_form_directory(form_file.records, *count);
     if (!directory) {
         return std::nullopt;
     }

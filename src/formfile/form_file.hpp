@@ -42,15 +42,6 @@ inline constexpr std::size_t DIR_ENTRY_NAME = 4;
 inline constexpr std::size_t DIR_ENTRY_NAME_SIZE = 32;
 inline constexpr std::size_t DIR_ENTRY_OFFSET = 36;
 
-// One whole record, its four header bytes included.
-struct FormRecord {
-    std::vector<uint8_t> bytes;
-
-    uint8_t type() const noexcept { return bytes[0]; }
-    uint8_t revision() const noexcept { return bytes[1]; }
-    std::size_t length() const noexcept { return bytes.size(); }
-};
-
 struct FormDirEntry {
     std::string name; // up to the NUL, or all 32 bytes when there is none
     uint32_t offset = 0;
@@ -61,25 +52,48 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// Reads a form file's records in order through a buffer of its own: a whole form costs a
+// few large freads rather than two per record, in memory that does not grow with the form.
+class FormRecordReader {
+  public:
+    explicit FormRecordReader(std::FILE* file);
+
+    // Goes to offset from the start of the file; false when the stream cannot get there.
+    bool seek(uint32_t offset);
+
+    // The next whole record, its header included, valid until the next call. Empty at the
+    // end of the file, on a read error, and for a record shorter than its own header or cut
+    // off by the end of the file.
+    std::span<const uint8_t> next();
+
+  private:
+    // Makes at least count unread bytes available; false when the file ends first.
+    bool buffer_at_least(std::size_t count);
+
+    static constexpr std::size_t CAPACITY = 64 * 1024; // the longest record is 65535 bytes
+    std::FILE* file_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    std::size_t begin_ = 0; // the first unread byte
+    std::size_t end_ = 0;   // the end of the bytes read so far
+};
+
 // An open form file; destroying it releases the directory and closes the stream.
 struct FormFile {
     FileHandle stream;
+    FormRecordReader records;
     uint16_t entry_count = 0;
     std::vector<FormDirEntry> directory;
 };
 
-// Reads the record at the stream's position and leaves the stream at the next one. None at
-// the end of the file, on a read error, or for a record whose length is 0 or runs past the
-// end of the file.
-std::optional<FormRecord> read_form_record(std::FILE* file);
-
 // Reads the header record: type 0, revision 1, length 6. Returns the entry count.
-std::optional<uint16_t> read_form_header(std::FILE* file);
+std::optional<uint16_t> read_form_header(FormRecordReader& records);
 
 // Reads count directory entries, each type 1, revision 1, length 40. A count of 0 fails.
-std::optional<std::vector<FormDirEntry>> read_form_directory(std::FILE* file, uint16_t count);
+std::optional<std::vector<FormDirEntry>> read_form_directory(FormRecordReader& records,
+                                                             uint16_t count);
 
-// Opens path for binary reading and checks its header and directory.
+// Opens path for binary reading and checks its header and directory; the records are read
+// on from the end of the directory.
 std::optional<FormFile> open_form_file(const std::string& path);
 
 } // namespace kwo

@@ -9,8 +9,6 @@
 
 #include "KWORenderMgmt.h"
 
-#include <climits>
-
 namespace kwo {
 namespace {
 
@@ -53,12 +51,11 @@ void render_arrow_record(FILE* out, std::span<const uint8_t> r) {
                         read_i32(r, 24));
 }
 
-RecordOutcome render_form_record(int xml_envelope, FILE* out, const FormRecord& record) {
-    const std::span<const uint8_t> r = record.bytes;
+RecordOutcome render_form_record(int xml_envelope, FILE* out, std::span<const uint8_t> r) {
     if (r.size() < RECORD_HEADER_SIZE) {
         return RecordOutcome::malformed;
     }
-    switch (static_cast<FormRecordType>(record.type())) {
+    switch (static_cast<FormRecordType>(r[0])) {
     case FormRecordType::rect:
         if (r.size() < RECT_RECORD_SIZE) {
             return RecordOutcome::malformed;
@@ -110,15 +107,15 @@ const FormDirEntry& find_form(const std::vector<FormDirEntry>& directory,
     return directory.front();
 }
 
-// Walks the records from the stream's position; 0 when the walk ended as the format says,
+// Walks the records from the reader's position; 0 when the walk ended as the format says,
 // 1 when it met a record it could not read or use.
-int walk_form_records(int xml_envelope, FILE* out, std::FILE* file) {
+int walk_form_records(int xml_envelope, FILE* out, FormRecordReader& records) {
     for (;;) {
-        const std::optional<FormRecord> record = read_form_record(file);
-        if (!record) {
+        const std::span<const uint8_t> record = records.next();
+        if (record.empty()) {
             return 1;
         }
-        switch (render_form_record(xml_envelope, out, *record)) {
+        switch (render_form_record(xml_envelope, out, record)) {
         case RecordOutcome::next:
             break;
         case RecordOutcome::end_of_form:
@@ -141,11 +138,10 @@ int render_form_page(int xml_envelope, FILE* out, int page, const char* path,
         return 1;
     }
     const FormDirEntry& entry = find_form(form_file->directory, form_name);
-    if (entry.offset > static_cast<uint32_t>(LONG_MAX) ||
-        std::fseek(form_file->stream.get(), static_cast<long>(entry.offset), SEEK_SET) != 0) {
+    if (!form_file->records.seek(entry.offset)) {
         return 1;
     }
-    return walk_form_records(xml_envelope, out, form_file->stream.get());
+    return walk_form_records(xml_envelope, out, form_file->records);
 }
 
 } // namespace

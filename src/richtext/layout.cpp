@@ -5,6 +5,7 @@
 // attribute change inside a line puts a toggle mark into the run instead of ending it.
 #include "code_block.hpp"
 
+#include "writer/byte_buffer.hpp"
 #include "writer/export_guard.hpp"
 #include "writer/field_number.hpp"
 #include "writer/layout_values.hpp"
@@ -13,7 +14,7 @@
 #include "KWORenderMgmt.h"
 
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 namespace kwo {
 namespace {
@@ -45,8 +46,28 @@ constexpr int32_t line_height(int32_t size) {
     return 200;
 }
 
+// The caller's parameters for the whole string.
+struct RichTextCall {
+    int xml_envelope;
+    std::FILE* out;
+    int32_t x;
+    int32_t y;
+    int32_t font;
+    int32_t size;
+    int32_t size_switch;
+    int32_t n;
+};
+
 struct RichTextLayout {
-    // The caller's parameters for the whole string.
+    // A constructor rather than aggregate initialisation, which compilers tend to turn into
+    // one slow fill of the whole state, pending text buffer included.
+    explicit RichTextLayout(const RichTextCall& call)
+        : xml_envelope(call.xml_envelope), out(call.out), x(call.x), size_switch(call.size_switch),
+          n(call.n), base_y(call.y) {
+        first.size = call.size;
+        first.font = call.font;
+    }
+
     int xml_envelope;
     std::FILE* out;
     int32_t x;
@@ -58,7 +79,9 @@ struct RichTextLayout {
     BlockValues current;
     BlockValues* active = &first;
 
-    TabStops tab_stops{};
+    // Not cleared: a stop is read only up to the first block's count, and the 's' code
+    // that set that count wrote those stops.
+    TabStops tab_stops;
     int32_t tab_offset = 0;
     int32_t tab_index = 0;
     int32_t base_y;
@@ -68,12 +91,12 @@ struct RichTextLayout {
     int32_t pending_y = 0;
     int32_t next_x = 0;
     int32_t next_y = 0;
-    std::string pending_text;
+    ByteBuffer<256> pending_text;
 };
 
 void write_pending_run(const RichTextLayout& s) {
     emit_text_element(s.pending_x, s.pending_y, s.pending.size, s.first.attribute, s.n,
-                      s.pending_text, {}, s.xml_envelope, s.out);
+                      s.pending_text.view(), {}, s.xml_envelope, s.out);
 }
 
 void flush(RichTextLayout& s) {
@@ -164,16 +187,16 @@ void apply_trailing_tab(RichTextLayout& s) {
 // Appends the block's text, from pos up to its terminator or the end of the stream, and
 // returns the position after the terminator.
 std::size_t append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
-    std::size_t end = pos;
-    while (end < stream.size() && stream[end] != BLOCK_TERMINATOR) {
-        ++end;
-    }
-    s.pending_text.append(reinterpret_cast<const char*>(stream.data() + pos), end - pos);
-    return end < stream.size() ? end + 1 : end;
+    const auto rest = stream.subspan(pos);
+    const auto* terminator =
+        static_cast<const uint8_t*>(std::memchr(rest.data(), BLOCK_TERMINATOR, rest.size()));
+    const std::size_t length =
+        terminator ? static_cast<std::size_t>(terminator - rest.data()) : rest.size();
+    s.pending_text.append({reinterpret_cast<const char*>(rest.data()), length});
+    return terminator ? pos + length + 1 : stream.size();
 }
 
 void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
-    s.pending_text.reserve(stream.size() + 1);
     std::size_t pos = 0;
     bool first_block = true;
     while (pos < stream.size() && stream[pos] == BLOCK_DELIMITER) {
@@ -209,15 +232,16 @@ extern "C" KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int le
         return 0;
     }
     return kwo::call_guarded(0, [&] {
-        kwo::RichTextLayout layout{};
-        layout.xml_envelope = xml_envelope;
-        layout.out = out;
-        layout.x = kwo::low16(x);
-        layout.size_switch = kwo::low16(size_switch);
-        layout.n = n;
-        layout.first.size = kwo::low16(size);
-        layout.first.font = kwo::low16(font);
-        layout.base_y = kwo::low16(y);
+        kwo::RichTextLayout layout({
+            .xml_envelope = xml_envelope,
+            .out = out,
+            .x = kwo::low16(x),
+            .y = kwo::low16(y),
+            .font = kwo::low16(font),
+            .size = kwo::low16(size),
+            .size_switch = kwo::low16(size_switch),
+            .n = n,
+        });
         const auto* bytes = reinterpret_cast<const uint8_t*>(text);
         kwo::lay_out(layout, {bytes, static_cast<std::size_t>(length)});
         return 0;

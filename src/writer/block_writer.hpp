@@ -1,62 +1,162 @@
 // A small builder for one block of document lines, handed to the stream with one fwrite.
 //
-// Numbers are formatted with std::to_chars, so nothing depends on the C locale. The first
-// bytes live on the stack; a block with long strings grows onto the heap (std::bad_alloc is
-// left to the export that owns the call).
+// Numbers are formatted without printf, so nothing depends on the C locale. Bytes are
+// written through a local cursor after one room check for as many as possible: that is
+// what makes the element writers cheap.
 #pragma once
 
+#include "byte_buffer.hpp"
+
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <string_view>
 
 namespace kwo {
 
+// One block of lines; every writer of the library builds its output in one.
 class BlockWriter {
   public:
-    BlockWriter() noexcept = default;
-    BlockWriter(const BlockWriter&) = delete;
-    BlockWriter& operator=(const BlockWriter&) = delete;
-
-    // "KEYWORD\n"
-    void keyword(std::string_view keyword);
-    // ".K value\n" with the value in signed decimal.
-    void property(char key, int32_t value);
-    // ".K value\n" with the value zero-filled to at least min_digits characters, sign
-    // included, as printf's "%0*d" does.
-    void property_padded(char key, int32_t value, int min_digits);
-    // ".K " followed by the bytes as they are and "\n".
-    void property(char key, std::string_view value);
     // ".K " followed by the bytes with line breaks made spaces, and "\n".
-    void property_text(char key, std::string_view value);
+    void property_text(char key, std::string_view value) {
+        char* at = room(value.size() + 4);
+        at[0] = '.';
+        at[1] = key;
+        at[2] = ' ';
+        at = put_one_line(at + 3, value);
+        *at++ = '\n';
+        commit(at);
+    }
 
-    void append(std::string_view bytes);
-    void append(char byte);
-    void append_int(int32_t value);
-    void append_padded_int(int32_t value, int min_digits);
+    void append(std::string_view bytes) { bytes_.append(bytes); }
+    void append(char byte) { bytes_.push_back(byte); }
     // The bytes with line feeds and carriage returns written as spaces, so a value can never
     // start a line of its own.
-    void append_one_line(std::string_view bytes);
+    void append_one_line(std::string_view bytes) {
+        commit(put_one_line(room(bytes.size()), bytes));
+    }
     // As append_one_line, with & < > " ' written as XML entities.
     void append_one_line_xml(std::string_view bytes);
 
-    std::size_t size() const noexcept { return size_; }
-    std::string_view view() const noexcept { return {data_, size_}; }
+    // Room for extra more bytes at the end of the block, written through a cursor that is
+    // handed back to commit (see ByteBuffer).
+    char* room(std::size_t extra) { return bytes_.room(extra); }
+    void commit(char* end) noexcept { bytes_.commit(end); }
+
+    std::size_t size() const noexcept { return bytes_.size(); }
+    std::string_view view() const noexcept { return bytes_.view(); }
 
     // Writes the whole block; false when the stream took fewer bytes.
-    bool write_to(std::FILE* out) const noexcept;
+    bool write_to(std::FILE* out) const noexcept {
+        const std::string_view bytes = view();
+        return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    }
 
   private:
-    char* reserve(std::size_t extra);
-    void property_key(char key);
+    static char* put_one_line(char* at, std::string_view bytes) noexcept {
+        for (char c : bytes) {
+            *at++ = (c == '\n' || c == '\r') ? ' ' : c;
+        }
+        return at;
+    }
 
-    static constexpr std::size_t INLINE_CAPACITY = 512;
-    char inline_[INLINE_CAPACITY];
-    std::unique_ptr<char[]> heap_;
-    char* data_ = inline_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = INLINE_CAPACITY;
+    ByteBuffer<512> bytes_;
+};
+
+// Short lines (a keyword, or a key and a number or a few bytes) appended to a block through
+// one room check for all of them. Use it as a temporary: the lines join the block at the
+// end of the statement.
+//
+//     LineWriter(block, 3).keyword("BOX").number('X', x).number('N', n, 4);
+class LineWriter {
+  public:
+    // The longest line: ".K -2147483648\n".
+    static constexpr std::size_t MAX_LINE_SIZE = 15;
+
+    // Room for line_count lines.
+    LineWriter(BlockWriter& block, std::size_t line_count)
+        : block_(block), at_(block.room(line_count * MAX_LINE_SIZE)),
+          end_(at_ + line_count * MAX_LINE_SIZE) {}
+    ~LineWriter() { block_.commit(at_); }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // "KEYWORD\n"
+    LineWriter& keyword(std::string_view keyword) {
+        assert(keyword.size() <= MAX_LINE_SIZE - 1);
+        return line(keyword.copy(start_line(), keyword.size()));
+    }
+    // ".K value\n", the value zero-filled to at least min_digits characters (sign included,
+    // as printf's "%0*d" does; at most 11).
+    LineWriter& number(char key, int32_t value, int min_digits = 1) {
+        char* digits = start_line() + KEY_SIZE;
+        char* end = nullptr;
+        if (value >= 0 && value < 10000 && min_digits <= 4) {
+            end = put_small_number(digits, static_cast<uint32_t>(value), min_digits);
+            put_key(at_, key); // after the digits: it covers their leading zeros
+        } else {
+            put_key(at_, key);
+            end = put_number(digits, value, min_digits);
+        }
+        return line(static_cast<std::size_t>(end - at_));
+    }
+    // ".K value\n" with a value of a few bytes, as they are.
+    LineWriter& text(char key, std::string_view value) {
+        assert(value.size() <= MAX_LINE_SIZE - KEY_SIZE - 1);
+        char* at = put_key(start_line(), key);
+        return line(static_cast<std::size_t>(at + value.copy(at, value.size()) - at_));
+    }
+
+  private:
+    static constexpr std::size_t KEY_SIZE = 3; // ".K "
+
+    char* start_line() const noexcept {
+        assert(end_ - at_ >= static_cast<std::ptrdiff_t>(MAX_LINE_SIZE));
+        return at_;
+    }
+    // Ends the line of size bytes that starts at the cursor.
+    LineWriter& line(std::size_t size) noexcept {
+        at_ += size;
+        *at_++ = '\n';
+        return *this;
+    }
+    static char* put_key(char* at, char key) noexcept {
+        at[0] = '.';
+        at[1] = key;
+        at[2] = ' ';
+        return at + KEY_SIZE;
+    }
+    // Nearly every number in a document is below 10000. It is written without a jump that
+    // depends on the value, since random positions would mispredict its digit count: four
+    // digits always, ending where the kept digits end. Up to three leading zeros land in
+    // the KEY_SIZE bytes before at, for the key to cover.
+    static char* put_small_number(char* at, uint32_t value, int min_digits) noexcept {
+        const int digits = 1 + (value >= 10) + (value >= 100) + (value >= 1000);
+        char* end = at + std::max(digits, min_digits);
+        std::memcpy(end - 4, &DIGIT_PAIRS[value / 100 * 2], 2);
+        std::memcpy(end - 2, &DIGIT_PAIRS[value % 100 * 2], 2);
+        return end;
+    }
+    // Any number, with its zeros.
+    static char* put_number(char* at, int32_t value, int min_digits) noexcept;
+
+    static constexpr char DIGIT_PAIRS[] = "00010203040506070809"
+                                          "10111213141516171819"
+                                          "20212223242526272829"
+                                          "30313233343536373839"
+                                          "40414243444546474849"
+                                          "50515253545556575859"
+                                          "60616263646566676869"
+                                          "70717273747576777879"
+                                          "80818283848586878889"
+                                          "90919293949596979899";
+
+    BlockWriter& block_;
+    char* at_;
+    char* end_; // checked in debug builds only
 };
 
 } // namespace kwo

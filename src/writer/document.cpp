@@ -48,12 +48,12 @@ int write_header(int xml_envelope, std::FILE* out, int p, const char* s, const c
     const bool envelope = envelope_on(xml_envelope);
     BlockWriter block;
     if (envelope) {
-        block.keyword("<KWOFILE>");
+        block.append("<KWOFILE>\n");
         envelope_element(block, "userGUID", or_empty(user_guid));
         envelope_element(block, "passwordGUID", or_empty(password_guid));
-        block.keyword("\t<DATA>");
+        block.append("\t<DATA>\n");
     }
-    block.keyword("FORMINFORMATION");
+    block.append("FORMINFORMATION\n");
     block.append(".S ");
     caller_string(block, or_empty(s), envelope);
     block.append("\n.L ");
@@ -62,7 +62,7 @@ int write_header(int xml_envelope, std::FILE* out, int p, const char* s, const c
                  "FORMSDESIGNERINFORMATION\n.V 2.20\n"
                  "HEADER\n.H 1\n.M 1\n.V 8\n.A 1\n.L 66\n.T 0\n.X 66\n.F 0\n.E 0\n.U 360\n");
     const std::size_t last_line = block.size();
-    block.property('P', p);
+    LineWriter(block, 1).number('P', p);
     return write_result(block, out, last_line);
 }
 
@@ -83,8 +83,7 @@ int write_end(int xml_envelope, std::FILE* out) {
 
 void write_page_block(std::FILE* out, int32_t page) {
     BlockWriter block;
-    block.keyword("PAGE");
-    block.property_padded('P', page, 2);
+    LineWriter(block, 2).keyword("PAGE").number('P', page, 2);
     block.append(".O 0\n.M 0\n.F L\n.2 0\n");
     block.write_to(out);
 }

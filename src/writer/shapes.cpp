@@ -35,27 +35,29 @@ int32_t box_shade(uint32_t colour, int32_t fill_mode) {
 void write_box(std::FILE* out, int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t shade,
                int32_t m, int32_t n) {
     BlockWriter block;
-    block.keyword("BOX");
-    block.property('X', to_page_x(x1));
-    block.property('Y', to_page_y(y1));
-    block.property('W', to_page_extent(dx));
-    block.property('H', to_page_extent(dy));
-    block.property('S', shade);
-    block.property('T', (m + 9) / 10);
-    block.property_padded('N', n, 4);
+    LineWriter(block, 8)
+        .keyword("BOX")
+        .number('X', to_page_x(x1))
+        .number('Y', to_page_y(y1))
+        .number('W', to_page_extent(dx))
+        .number('H', to_page_extent(dy))
+        .number('S', shade)
+        .number('T', (m + 9) / 10)
+        .number('N', n, 4);
     block.write_to(out);
 }
 
 void write_line(std::FILE* out, int32_t x1, int32_t y1, int32_t w, int32_t h, int32_t m,
                 int32_t n) {
     BlockWriter block;
-    block.keyword("LINE");
-    block.property('X', to_page_x(x1));
-    block.property('Y', to_page_y(y1));
-    block.property('W', to_page_extent(w));
-    block.property('H', to_page_extent(h));
-    block.property('T', m / 10 - 1);
-    block.property_padded('N', n, 4);
+    LineWriter(block, 7)
+        .keyword("LINE")
+        .number('X', to_page_x(x1))
+        .number('Y', to_page_y(y1))
+        .number('W', to_page_extent(w))
+        .number('H', to_page_extent(h))
+        .number('T', m / 10 - 1)
+        .number('N', n, 4);
     block.write_to(out);
 }
 
@@ -118,12 +120,13 @@ void render_arrow(std::FILE* out, int32_t x, int32_t y1, int32_t y2, int32_t dir
     }
     y = low16(y);
     BlockWriter block;
-    block.keyword("ARROW");
-    block.property('X', to_page_x(x));
-    block.property('Y', to_page_y(y));
-    block.property('T', thick);
-    block.property('O', std::string_view(&letter, 1));
-    block.property_padded('N', n, 4);
+    LineWriter(block, 6)
+        .keyword("ARROW")
+        .number('X', to_page_x(x))
+        .number('Y', to_page_y(y))
+        .number('T', thick)
+        .text('O', std::string_view(&letter, 1))
+        .number('N', n, 4);
     block.write_to(out);
 }
 

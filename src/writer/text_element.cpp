@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace kwo {
 namespace {
@@ -41,58 +42,76 @@ int32_t text_size(int32_t h) {
     return (h == 7 || h == 10) ? 8 : h;
 }
 
-// Replacement bytes of the envelope form, by byte value; an empty entry means the byte is
-// dropped, a null entry that it is written as it is.
-using Replacements = std::array<const char*, 256>;
+// The envelope form, by byte value: each byte is replaced by up to MAX_ESCAPED_SIZE bytes
+// (none: the byte is dropped), most of them by itself.
+constexpr std::size_t MAX_ESCAPED_SIZE = 6; // "&quot;"
 
-constexpr Replacements escaped_replacements() {
-    Replacements table{};
-    table[0x0A] = " ";
-    table[0x0D] = " ";
-    table[0x0E] = "\x9A";
-    table[0x22] = "&quot;";
-    table[0x26] = "&amp;";
-    table[0x27] = "&apos;";
-    table[0x2C] = "\x9B";
-    table[0x3C] = "&lt;";
-    table[0x3E] = "&gt;";
-    table[0x95] = "";
-    table[0x96] = "-";
-    table[0x97] = "-";
-    table[0xD7] = "\x9C";
+struct Escaped {
+    char bytes[MAX_ESCAPED_SIZE];
+    uint8_t size;
+};
+
+using EscapedTable = std::array<Escaped, 256>;
+
+constexpr EscapedTable escaped_table() {
+    EscapedTable table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c] = {{static_cast<char>(c)}, 1};
+    }
+    auto replace = [&table](unsigned char c, std::string_view with) {
+        table[c] = {};
+        with.copy(table[c].bytes, with.size());
+        table[c].size = static_cast<uint8_t>(with.size());
+    };
+    replace(0x0A, " ");
+    replace(0x0D, " ");
+    replace(0x0E, "\x9A");
+    replace(0x22, "&quot;");
+    replace(0x26, "&amp;");
+    replace(0x27, "&apos;");
+    replace(0x2C, "\x9B");
+    replace(0x3C, "&lt;");
+    replace(0x3E, "&gt;");
+    replace(0x95, "");
+    replace(0x96, "-");
+    replace(0x97, "-");
+    replace(0xD7, "\x9C");
     return table;
 }
 
-constexpr Replacements ESCAPED = escaped_replacements();
+constexpr EscapedTable ESCAPED = escaped_table();
 
-void append_escaped_content(BlockWriter& block, std::string_view text) {
-    for (char c : text) {
-        const char* replacement = ESCAPED[static_cast<unsigned char>(c)];
-        if (replacement) {
-            block.append(std::string_view(replacement));
-        } else {
-            block.append(c);
+// ".E " and the run in the envelope form.
+void append_escaped_content_line(BlockWriter& block, std::string_view text) {
+    block.append(".E ");
+    // In pieces, so a long run does not reserve six times its size at once.
+    constexpr std::size_t PIECE = 256;
+    for (std::size_t start = 0; start < text.size(); start += PIECE) {
+        const std::string_view piece = text.substr(start, PIECE);
+        char* at = block.room(piece.size() * MAX_ESCAPED_SIZE);
+        for (char c : piece) {
+            // Every replacement is copied whole; the cursor moves by its real size.
+            const Escaped& escaped = ESCAPED[static_cast<unsigned char>(c)];
+            std::memcpy(at, escaped.bytes, MAX_ESCAPED_SIZE);
+            at += escaped.size;
         }
+        block.commit(at);
     }
+    block.append('\n');
 }
 
-// Plain form: the comma becomes 0x0F (the comma separates values for the reader); line
-// breaks become spaces so a run stays on its ".E" line.
-void append_plain_content(BlockWriter& block, std::string_view text) {
+// ".E " and the run in the plain form: the comma becomes 0x0F (the comma separates values
+// for the reader); line breaks become spaces so a run stays on its line.
+void append_plain_content_line(BlockWriter& block, std::string_view text) {
+    char* at = block.room(text.size() + 4);
+    *at++ = '.';
+    *at++ = 'E';
+    *at++ = ' ';
     for (char c : text) {
-        switch (c) {
-        case ',':
-            block.append('\x0F');
-            break;
-        case '\n':
-        case '\r':
-            block.append(' ');
-            break;
-        default:
-            block.append(c);
-            break;
-        }
+        *at++ = c == ',' ? '\x0F' : (c == '\n' || c == '\r') ? ' ' : c;
     }
+    *at++ = '\n';
+    block.commit(at);
 }
 
 } // namespace
@@ -104,23 +123,22 @@ void emit_text_element(int32_t x, int32_t y, int32_t h, int32_t attribute, int32
         return;
     }
     BlockWriter block;
-    block.keyword("TEXT");
-    block.property('X', to_page_x(x));
-    block.property('Y', to_page_text_y(y));
-    block.property('H', text_size(h));
-    block.property('B', label_attribute(text, attribute) - ATTRIBUTE_PLAIN);
-    block.append(".A 0\n");
-    block.property_padded('N', n, 4);
+    LineWriter(block, 7)
+        .keyword("TEXT")
+        .number('X', to_page_x(x))
+        .number('Y', to_page_text_y(y))
+        .number('H', text_size(h))
+        .number('B', label_attribute(text, attribute) - ATTRIBUTE_PLAIN)
+        .text('A', "0")
+        .number('N', n, 4);
     if (!style.empty()) {
         block.property_text('S', style);
     }
-    block.append(".E ");
     if (envelope_on(xml_envelope)) {
-        append_escaped_content(block, text);
+        append_escaped_content_line(block, text);
     } else {
-        append_plain_content(block, text);
+        append_plain_content_line(block, text);
     }
-    block.append('\n');
     block.write_to(out);
 }
 

@@ -1,0 +1,55 @@
+#include "writer/block_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string printf_line(char key, int value, int min_digits) {
+    char line[32];
+    std::snprintf(line, sizeof line, ".%c %0*d\n", key, min_digits, value);
+    return line;
+}
+
+TEST(BlockWriter, NumberLinesAsPrintfWritesThem) {
+    // Both sides of every digit count, of the short path's limit, and of the sign.
+    const int values[] = {0,    1,     9,     10,     99,      100,     999,        1000,
+                          9999, 10000, 12345, 99999,  100000,  -1,      -5,         -9,
+                          -10,  -999,  -9999, -10000, INT_MAX, INT_MIN, INT_MIN + 1};
+    for (int min_digits : {1, 2, 4}) {
+        kwo::BlockWriter block;
+        std::string expected;
+        for (int value : values) {
+            // One line each: a line must not disturb the one before it.
+            kwo::LineWriter(block, 1).number('N', value, min_digits);
+            expected += printf_line('N', value, min_digits);
+        }
+        EXPECT_EQ(block.view(), expected) << "min_digits " << min_digits;
+    }
+}
+
+TEST(BlockWriter, ShortLinesInOneRoom) {
+    kwo::BlockWriter block;
+    kwo::LineWriter(block, 5).keyword("ARROW").number('X', 7).number('Y', -3).text('O', "R").number(
+        'N', 42, 4);
+    EXPECT_EQ(block.view(), "ARROW\n.X 7\n.Y -3\n.O R\n.N 0042\n");
+}
+
+TEST(BlockWriter, GrowsPastItsFirstBuffer) {
+    kwo::BlockWriter block;
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        const std::string piece(37, static_cast<char>('a' + i % 26));
+        block.append(piece);
+        kwo::LineWriter(block, 1).number('K', i);
+        expected += piece + ".K " + std::to_string(i) + "\n";
+    }
+    block.property_text('E', std::string(3000, 'z') + "\n\r");
+    expected += ".E " + std::string(3000, 'z') + "  \n";
+    EXPECT_EQ(block.view(), expected);
+}
+
+} // namespace
