@@ -79,9 +79,8 @@ struct RichTextLayout {
     BlockValues current;
     BlockValues* active = &first;
 
-    // Not cleared: a stop is read only up to the first block's count, and the 's' code
-    // that set that count wrote those stops.
-    TabStops tab_stops;
+    // Entry 0 stays 0; 132 bytes are cheap to clear, and a stop never read uncleared.
+    TabStops tab_stops{};
     int32_t tab_offset = 0;
     int32_t tab_index = 0;
     int32_t base_y;
