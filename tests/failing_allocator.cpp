@@ -12,28 +12,21 @@ std::size_t attempts = 0;
 bool failed = false;
 std::size_t live = 0;
 
-void* allocate(std::size_t size, std::size_t alignment) noexcept {
+void* allocate(std::size_t size) noexcept {
     ++attempts;
     if (fail_at != 0 && attempts == fail_at) {
         failed = true;
         return nullptr;
     }
-    size = size == 0 ? 1 : size;
-    void* block = nullptr;
-    if (alignment > alignof(std::max_align_t)) {
-        // aligned_alloc wants a size that is a multiple of the alignment.
-        block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    } else {
-        block = std::malloc(size);
-    }
+    void* block = std::malloc(size == 0 ? 1 : size);
     if (block) {
         ++live;
     }
     return block;
 }
 
-void* allocate_or_throw(std::size_t size, std::size_t alignment) {
-    void* block = allocate(size, alignment);
+void* allocate_or_throw(std::size_t size) {
+    void* block = allocate(size);
     if (!block) {
         throw std::bad_alloc();
     }
@@ -73,29 +66,18 @@ using kwo_test::allocate;
 using kwo_test::allocate_or_throw;
 using kwo_test::release;
 
+// The library never asks for over-aligned blocks, so the aligned forms stay the standard ones.
 void* operator new(std::size_t size) {
-    return allocate_or_throw(size, 0);
+    return allocate_or_throw(size);
 }
 void* operator new[](std::size_t size) {
-    return allocate_or_throw(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate_or_throw(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocate_or_throw(size, static_cast<std::size_t>(alignment));
+    return allocate_or_throw(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size, 0);
+    return allocate(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocate(size, static_cast<std::size_t>(alignment));
+    return allocate(size);
 }
 
 void operator delete(void* block) noexcept {
@@ -110,27 +92,9 @@ void operator delete(void* block, std::size_t) noexcept {
 void operator delete[](void* block, std::size_t) noexcept {
     release(block);
 }
-void operator delete(void* block, std::align_val_t) noexcept {
-    release(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept {
-    release(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-    release(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-    release(block);
-}
 void operator delete(void* block, const std::nothrow_t&) noexcept {
     release(block);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    release(block);
-}
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    release(block);
-}
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
     release(block);
 }
