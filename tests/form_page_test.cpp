@@ -1,5 +1,6 @@
 #include "capture.hpp"
 #include "form_file_builder.hpp"
+#include "open_descriptors.hpp"
 #include "rich_text_builder.hpp"
 
 #include "KWORenderMgmt.h"
@@ -58,9 +59,12 @@ TEST(FormPage, FindsTheFormByNameWithoutRegardToCase) {
         std::string elements;
     };
     const Case cases[] = {
-        {"FORMA", FORMA_ELEMENTS}, {"forma", FORMA_ELEMENTS},   {"FORMB", FORMB_ELEMENTS},
-        {"formb", FORMB_ELEMENTS}, {"nothere", FORMA_ELEMENTS}, // an unknown name renders the first
-                                                                // form
+        {"FORMA", FORMA_ELEMENTS},
+        {"forma", FORMA_ELEMENTS},
+        {"FORMB", FORMB_ELEMENTS},
+        {"formb", FORMB_ELEMENTS},
+        {"nothere", FORMA_ELEMENTS}, // an unknown name renders the first
+                                     // form
         {"", FORMA_ELEMENTS},
     };
     for (const Case& c : cases) {
@@ -219,31 +223,49 @@ TEST(FormPage, TypicalPageGoldenDocuments) {
 }
 
 #if defined(__linux__)
-std::size_t open_descriptors() {
-    return static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                      std::filesystem::directory_iterator{}));
-}
-
 TEST(FormPage, NoDescriptorIsLeftOpen) {
     TempDir dir;
     std::string revision_2 = TWO_FORMS;
     revision_2[1] = 2;
-    const std::string paths[] = {
-        dir.write("good.vxo", TWO_FORMS),
-        dir.write("revision.vxo", revision_2),
-        dir.write("short.vxo", TWO_FORMS.substr(0, 60)),
-        dir.write("cut.vxo", TWO_FORMS.substr(0, TWO_FORMS.size() - 40)),
-        dir.write("bad_record.vxo", form_file({{"F", {record(2, "")}}})),
-        dir.file("missing.vxo"),
+    std::string second_entry_39 = TWO_FORMS;
+    second_entry_39[6 + 40 + 2] = 39;
+    std::string far_offset = TWO_FORMS;
+    far_offset[6 + 36 + 3] = '\xFF';
+    dir.write("beside.vxo", TWO_FORMS);
+    std::filesystem::create_directory(dir.file("a-directory.vxo"));
+    const std::string cut_record =
+        form_file({{"F", {rect_record(100, 200, 500, 600, 10, 0, 0), record(6, "0123456789")}}});
+    struct Case {
+        std::string path;
+        const char* name;
+        int result;
+    };
+    // Every way a render can end, from a whole walk to a file that cannot be opened.
+    const Case cases[] = {
+        {dir.write("good.vxo", TWO_FORMS), "FORMA", 0},
+        {dir.file("missing.xyz"), "beside", 0},
+        {dir.file("missing.vxo"), "nothere", 1},
+        {dir.write("revision.vxo", revision_2), "FORMA", 1},
+        {dir.write("entry.vxo", second_entry_39), "FORMA", 1},
+        {dir.write("short.vxo", TWO_FORMS.substr(0, 60)), "FORMA", 1},
+        {dir.write("empty.vxo", ""), "FORMA", 1},
+        {dir.write("offset.vxo", far_offset), "FORMA", 1},
+        {dir.write("cut.vxo", cut_record.substr(0, cut_record.size() - 4)), "F", 1},
+        {dir.write("no_end.vxo", form_file({{"F", {record(7, "")}}})), "F", 1},
+        {dir.write("bad_record.vxo", form_file({{"F", {record(2, "")}}})), "F", 1},
+        {dir.file("a-directory.vxo"), "FORMA", 1},
+        {dir.write("type_9.vxo", form_file({{"F", {record(9, "")}}})), "F", 0},
     };
     Capture capture;
     const std::size_t before = open_descriptors();
-    for (int round = 0; round < 500; ++round) {
-        for (const std::string& path : paths) {
-            KWO_VOXL_Render(0, capture.out(), 1, path.c_str(), "FORMA");
+    for (int render = 0; render < 10000; ++render) {
+        const Case& c = cases[static_cast<std::size_t>(render) % std::size(cases)];
+        const int result = KWO_VOXL_Render(0, capture.out(), 1, c.path.c_str(), c.name);
+        if (render < static_cast<int>(std::size(cases))) {
+            EXPECT_EQ(result, c.result) << c.path;
         }
     }
+    KWO_VOXL_Render(0, capture.out(), 1, nullptr, "FORMA");
     EXPECT_EQ(open_descriptors(), before);
 }
 #endif
