@@ -1,5 +1,5 @@
 // One form of a form file rendered as a page: the PAGE block, then every element record of
-// the form's stream handed to the element writer a host would call.
+// the form's stream handed to the element export a host would call.
 #include "form_file.hpp"
 #include "little_endian.hpp"
 #include "path_services.hpp"
