@@ -2,6 +2,7 @@
 // files the unit tests are built on, each with the parameter bytes its target reads first.
 // Usage: kwo_make_seeds OUTPUT_DIR [EXAMPLE.vxo...]
 #include "form_file_builder.hpp"
+#include "form_fixtures.hpp"
 #include "rich_text_builder.hpp"
 
 #include <cstdint>
@@ -48,16 +49,6 @@ std::string form_file_seed(const std::string& name, const std::string& file,
     return bytes + name + '\0' + file;
 }
 
-std::string a(uint8_t v) {
-    return code('a', v);
-}
-std::string l(uint8_t v) {
-    return code('l', v);
-}
-std::string p(uint8_t v) {
-    return code('p', v);
-}
-
 std::vector<Seed> rich_text_seeds() {
     const std::string two_lines = rich_text({{a(0x40) + l(1), "Hello"}, {a(0x41) + l(2), "World"}});
     std::string forty_stops = a(0x40) + l(1) + "s" + static_cast<char>(40);
@@ -101,16 +92,7 @@ std::vector<Seed> rich_text_seeds() {
 }
 
 std::vector<Seed> form_file_seeds() {
-    const std::string hello = rich_text({{a(0x40) + l(1), "Hello"}});
-    const std::string two_forms = form_file({
-        {"FORMA",
-         {rect_record(100, 200, 500, 600, 10, 0, 0), text_record(1000, 2000, 3, 8, 0, hello),
-          record(6, "skip"), arrow_record(100, 200, 0, 300, 0), end_record(),
-          rect_record(100, 200, 500, 600, 10, 0, 0)}},
-        {"FormB",
-         {rect_record(100, 200, 500, 205, 10, 1, 0xFFFFFF), record(9, ""),
-          rect_record(100, 200, 500, 600, 10, 0, 0)}},
-    });
+    const std::string& two_forms = TWO_FORMS;
     std::string revision_2 = two_forms;
     revision_2[1] = 2;
     std::string far_offset = two_forms;

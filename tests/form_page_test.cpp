@@ -1,5 +1,6 @@
 #include "capture.hpp"
 #include "form_file_builder.hpp"
+#include "form_fixtures.hpp"
 #include "open_descriptors.hpp"
 #include "rich_text_builder.hpp"
 
@@ -12,20 +13,6 @@
 namespace {
 
 using namespace kwo_test;
-
-const std::string HELLO = rich_text({{code('a', 0x40) + code('l', 1), "Hello"}});
-
-// FORMA: rectangle, text, a skipped type 6, arrow, end, and a rectangle after the end.
-// FormB: a thin rectangle (a LINE), a type 9 record, and another rectangle.
-const std::string TWO_FORMS = form_file({
-    {"FORMA",
-     {rect_record(100, 200, 500, 600, 10, 0, 0), text_record(1000, 2000, 3, 8, 0, HELLO),
-      record(6, "skip"), arrow_record(100, 200, 0, 300, 0), end_record(),
-      rect_record(100, 200, 500, 600, 10, 0, 0)}},
-    {"FormB",
-     {rect_record(100, 200, 500, 205, 10, 0, 0), record(9, ""),
-      rect_record(100, 200, 500, 600, 10, 0, 0)}},
-});
 
 std::string page(const char* number) {
     return lines({"PAGE", std::string(".P ") + number, ".O 0", ".M 0", ".F L", ".2 0"});
