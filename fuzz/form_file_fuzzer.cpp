@@ -1,8 +1,10 @@
 // Fuzz target: arbitrary bytes as a form file, rendered through KWO_VOXL_Render from a file.
 //
-// Input: options (bit 0 envelope mode), page (i16), the form name up to a NUL (at most 40
-// bytes), then the form file's bytes. The library opens form files by path, so each run
-// writes the bytes to one temporary file of this process and renders that path.
+// Input: options (bit 0 envelope mode, bit 1 find the file by the form name), page (i16), the
+// form name up to a NUL (at most 40 bytes), then the form file's bytes. The library opens
+// form files by path, so each run writes the bytes to a file in a temporary directory of
+// this process: form.vxo, rendered by its path; or, when found by the form name (and the
+// name holds no '/'), FORM_NAME.vxo, rendered from a path beside it that does not exist.
 #include "document_contract.hpp"
 #include "fuzz_input.hpp"
 
@@ -22,27 +24,34 @@ using namespace kwo_fuzz;
 
 constexpr std::size_t MAX_NAME = 40; // longer than the 32-byte name field, to try that too
 
-// The temporary form file of this process, removed when it exits normally.
-class FormFilePath {
+// The temporary directory of this process, removed with its files when it exits normally.
+class FormFileDirectory {
   public:
-    FormFilePath()
-        : path_((std::filesystem::temp_directory_path() /
-                 ("kwo-fuzz-form-" + std::to_string(getpid()) + ".vxo"))
-                    .string()) {}
-    ~FormFilePath() { std::remove(path_.c_str()); }
-    FormFilePath(const FormFilePath&) = delete;
-    FormFilePath& operator=(const FormFilePath&) = delete;
+    FormFileDirectory()
+        : path_(std::filesystem::temp_directory_path() / ("kwo-fuzz-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~FormFileDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    FormFileDirectory(const FormFileDirectory&) = delete;
+    FormFileDirectory& operator=(const FormFileDirectory&) = delete;
 
-    const std::string& write(std::span<const uint8_t> bytes) const {
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        require(file != nullptr, "the temporary form file to open", path_);
+    std::string path_of(const std::string& name) const { return (path_ / name).string(); }
+
+    // Writes bytes to the file name and returns its path.
+    std::string write(const std::string& name, std::span<const uint8_t> bytes) const {
+        const std::string path = path_of(name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        require(file != nullptr, "a temporary form file to open", path);
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        require(std::fclose(file) == 0 && written, "the temporary form file to be written", path_);
-        return path_;
+        require(std::fclose(file) == 0 && written, "a temporary form file to be written", path);
+        return path;
     }
 
   private:
-    std::string path_;
+    std::filesystem::path path_;
 };
 
 // The descriptor the next open would get: it moves up if a call leaves one open.
@@ -139,21 +148,27 @@ ExpectedRender expected_render(std::span<const uint8_t> file, std::string_view f
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const FormFilePath form_file;
+    static const FormFileDirectory directory;
     FuzzInput in({data, size});
-    const bool envelope = (in.u8() & 1) != 0;
+    const uint8_t options = in.u8();
+    const bool envelope = (options & 1) != 0;
     const int page = in.i16();
     const std::span<const uint8_t> name_bytes = in.until_nul(MAX_NAME);
     const std::string form_name(name_bytes.begin(), name_bytes.end());
     const std::span<const uint8_t> file = in.rest();
     const ExpectedRender expected = expected_render(file, form_name);
 
-    const std::string& path = form_file.write(file);
+    const bool by_name = (options & 2) != 0 && form_name.find('/') == std::string::npos;
+    const std::string written = directory.write(by_name ? form_name + ".vxo" : "form.vxo", file);
+    const std::string path = by_name ? directory.path_of("missing.xyz") : written;
     const int free_descriptor = lowest_free_descriptor();
     CapturedStream capture;
     KWO_Render_InitFieldNum(0);
     const int result =
         KWO_VOXL_Render(envelope ? 1 : 0, capture.out(), page, path.c_str(), form_name.c_str());
+    if (by_name) {
+        std::remove(written.c_str());
+    }
     require(lowest_free_descriptor() == free_descriptor, "the form file to be closed");
     require(result == 0 || result == 1, "result 0 or 1");
     require(result == expected.result, "the result the file's bytes call for");

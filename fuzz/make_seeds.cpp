@@ -41,10 +41,13 @@ std::string rich_text_seed(const std::string& text, RichTextCall call = {}) {
     return bytes + text;
 }
 
+// The form file target's options byte.
+constexpr char ENVELOPE = 1;
+constexpr char FIND_BY_NAME = 2;
+
 // Options, page and NUL-terminated form name, in the form file target's input order.
-std::string form_file_seed(const std::string& name, const std::string& file,
-                           bool envelope = false) {
-    std::string bytes{static_cast<char>(envelope ? 1 : 0)};
+std::string form_file_seed(const std::string& name, const std::string& file, char options = 0) {
+    std::string bytes{options};
     put_u16(bytes, 1);
     return bytes + name + '\0' + file;
 }
@@ -103,7 +106,8 @@ std::vector<Seed> form_file_seeds() {
         {"two-forms", form_file_seed("FORMA", two_forms)},
         {"second-form", form_file_seed("formb", two_forms)},
         {"unknown-name", form_file_seed("nothere", two_forms)},
-        {"envelope", form_file_seed("FORMA", two_forms, true)},
+        {"envelope", form_file_seed("FORMA", two_forms, ENVELOPE)},
+        {"found-by-name", form_file_seed("FormB", two_forms, FIND_BY_NAME)},
         {"revision-2", form_file_seed("FORMA", revision_2)},
         {"offset-beyond", form_file_seed("FORMA", far_offset)},
         {"short-directory", form_file_seed("FORMA", two_forms.substr(0, 50))},
