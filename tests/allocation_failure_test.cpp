@@ -75,10 +75,9 @@ int fail_each_allocation(const Call& call, int result_on_failure, bool check_nex
 
 const std::string LONG_RUN(600, 'x'); // more than a block's inline buffer holds
 
-const std::string RICH_TEXT =
-    rich_text({{code('a', 0x40) + code('l', 1) + tab_stops({400}), "Hello, \t"},
-               {code('a', 0x41), "<World> & " + LONG_RUN},
-               {code('l', 2), "12a"}});
+const std::string RICH_TEXT = rich_text({{a(0x40) + l(1) + tab_stops({400}), "Hello, \t"},
+                                         {a(0x41), "<World> & " + LONG_RUN},
+                                         {l(2), "12a"}});
 
 TEST(AllocationFailure, RichTextLayout) {
     for (int envelope : {0, 1}) {

@@ -2,6 +2,7 @@
 // return their usual results, and the header and the end report the failure.
 #include "capture.hpp"
 #include "form_file_builder.hpp"
+#include "rich_text_builder.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -9,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -33,11 +36,10 @@ std::pair<int, int> write_document(std::FILE* out, const std::string& form_path)
     EXPECT_EQ(KWO_Render_Rect(out, 100, 200, 500, 600, 0, 0, 10, 0, 0, 0), 0);
     EXPECT_EQ(KWO_Render_Triangle(out, 100, 200, 0, 300, 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(KWO_Render_ValueString(0, out, 400, 800, 266, 0, 0, "Total"), 0);
-    const char text[] = "\x0C"
-                        "a@l\x01"
-                        "\x0C"
-                        "Hello";
-    EXPECT_EQ(KWO_Render_RTF_String(0, out, sizeof text, 1000, 2000, 0, 0, 0, 8, 0, 0, text), 0);
+    const std::string text = rich_text({{a(0x40) + l(1), "Hello"}});
+    EXPECT_EQ(KWO_Render_RTF_String(0, out, static_cast<int>(text.size()), 1000, 2000, 0, 0, 0, 8,
+                                    0, 0, text.c_str()),
+              0);
     EXPECT_EQ(KWO_VOXL_Render(0, out, 2, form_path.c_str(), "F"), 0);
     return {header, KWO_WriteEnd(0, out)};
 }
