@@ -5,7 +5,9 @@
 // form files by path, so each run writes the bytes to a file in a temporary directory of
 // this process: form.vxo, rendered by its path; or, when found by the form name (and the
 // name holds no '/'), FORM_NAME.vxo, rendered from a path beside it that does not exist.
+// (A fuzzing process that crashes leaves its directory behind.)
 #include "document_contract.hpp"
+#include "form_file_builder.hpp"
 #include "fuzz_input.hpp"
 
 #include "KWORenderMgmt.h"
@@ -15,7 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -23,36 +25,6 @@ namespace {
 using namespace kwo_fuzz;
 
 constexpr std::size_t MAX_NAME = 40; // longer than the 32-byte name field, to try that too
-
-// The temporary directory of this process, removed with its files when it exits normally.
-class FormFileDirectory {
-  public:
-    FormFileDirectory()
-        : path_(std::filesystem::temp_directory_path() / ("kwo-fuzz-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~FormFileDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    FormFileDirectory(const FormFileDirectory&) = delete;
-    FormFileDirectory& operator=(const FormFileDirectory&) = delete;
-
-    std::string path_of(const std::string& name) const { return (path_ / name).string(); }
-
-    // Writes bytes to the file name and returns its path.
-    std::string write(const std::string& name, std::span<const uint8_t> bytes) const {
-        const std::string path = path_of(name);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        require(file != nullptr, "a temporary form file to open", path);
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        require(std::fclose(file) == 0 && written, "a temporary form file to be written", path);
-        return path;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The descriptor the next open would get: it moves up if a call leaves one open.
 int lowest_free_descriptor() {
@@ -148,7 +120,7 @@ ExpectedRender expected_render(std::span<const uint8_t> file, std::string_view f
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const FormFileDirectory directory;
+    static const kwo_test::TempDir directory; // removed when the process exits normally
     FuzzInput in({data, size});
     const uint8_t options = in.u8();
     const bool envelope = (options & 1) != 0;
@@ -159,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const ExpectedRender expected = expected_render(file, form_name);
 
     const bool by_name = (options & 2) != 0 && form_name.find('/') == std::string::npos;
-    const std::string written = directory.write(by_name ? form_name + ".vxo" : "form.vxo", file);
-    const std::string path = by_name ? directory.path_of("missing.xyz") : written;
+    const std::string written = directory.write(by_name ? form_name + ".vxo" : "form.vxo",
+                                                std::string(file.begin(), file.end()));
+    const std::string path = by_name ? directory.file("missing.xyz") : written;
     const int free_descriptor = lowest_free_descriptor();
     CapturedStream capture;
     KWO_Render_InitFieldNum(0);
