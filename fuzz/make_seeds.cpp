@@ -139,7 +139,9 @@ std::string read_bytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Replaces the directory's files with the seeds, so a seed taken out does not linger.
 void write_seeds(const std::filesystem::path& dir, const std::vector<Seed>& seeds) {
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const Seed& seed : seeds) {
         std::ofstream out(dir / seed.name, std::ios::binary | std::ios::trunc);
