@@ -102,6 +102,7 @@ std::vector<Seed> form_file_seeds() {
     far_offset[6 + 36 + 3] = '\xFF';
     const std::string line = rect_record(100, 200, 500, 205, 10, 0, 0);
     const std::string cut_text = "\x0C" + a(0x40) + l(1) + "\x0CHel";
+    const std::string cut_record = form_file({{"F", {line, record(6, "abcdefgh")}}});
     return {
         {"two-forms", form_file_seed("FORMA", two_forms)},
         {"second-form", form_file_seed("formb", two_forms)},
@@ -122,8 +123,7 @@ std::vector<Seed> form_file_seeds() {
          form_file_seed("F", form_file({{"F", {line, record(2, std::string(27, 0))}}}))},
         {"zero-length",
          form_file_seed("F", form_file({{"F", {line, std::string("\4\1\0\0", 4)}}}))},
-        {"past-the-end",
-         form_file_seed("F", form_file({{"F", {line, record(6, "abcdefgh")}}})).substr(0, 120)},
+        {"past-the-end", form_file_seed("F", cut_record.substr(0, cut_record.size() - 4))},
         {"arrows", form_file_seed("F", form_file({{"F",
                                                    {arrow_record(100, 200, 0, 401, 3),
                                                     arrow_record(100, 200, 0, 401, 7),
