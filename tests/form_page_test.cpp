@@ -1,5 +1,7 @@
 #include "capture.hpp"
 #include "form_file_builder.hpp"
+#include "form_fixtures.hpp"
+#include "open_descriptors.hpp"
 #include "rich_text_builder.hpp"
 
 #include "KWORenderMgmt.h"
@@ -11,20 +13,6 @@
 namespace {
 
 using namespace kwo_test;
-
-const std::string HELLO = rich_text({{code('a', 0x40) + code('l', 1), "Hello"}});
-
-// FORMA: rectangle, text, a skipped type 6, arrow, end, and a rectangle after the end.
-// FormB: a thin rectangle (a LINE), a type 9 record, and another rectangle.
-const std::string TWO_FORMS = form_file({
-    {"FORMA",
-     {rect_record(100, 200, 500, 600, 10, 0, 0), text_record(1000, 2000, 3, 8, 0, HELLO),
-      record(6, "skip"), arrow_record(100, 200, 0, 300, 0), end_record(),
-      rect_record(100, 200, 500, 600, 10, 0, 0)}},
-    {"FormB",
-     {rect_record(100, 200, 500, 205, 10, 0, 0), record(9, ""),
-      rect_record(100, 200, 500, 600, 10, 0, 0)}},
-});
 
 std::string page(const char* number) {
     return lines({"PAGE", std::string(".P ") + number, ".O 0", ".M 0", ".F L", ".2 0"});
@@ -58,9 +46,12 @@ TEST(FormPage, FindsTheFormByNameWithoutRegardToCase) {
         std::string elements;
     };
     const Case cases[] = {
-        {"FORMA", FORMA_ELEMENTS}, {"forma", FORMA_ELEMENTS},   {"FORMB", FORMB_ELEMENTS},
-        {"formb", FORMB_ELEMENTS}, {"nothere", FORMA_ELEMENTS}, // an unknown name renders the first
-                                                                // form
+        {"FORMA", FORMA_ELEMENTS},
+        {"forma", FORMA_ELEMENTS},
+        {"FORMB", FORMB_ELEMENTS},
+        {"formb", FORMB_ELEMENTS},
+        {"nothere", FORMA_ELEMENTS}, // an unknown name renders the first
+                                     // form
         {"", FORMA_ELEMENTS},
     };
     for (const Case& c : cases) {
@@ -219,31 +210,49 @@ TEST(FormPage, TypicalPageGoldenDocuments) {
 }
 
 #if defined(__linux__)
-std::size_t open_descriptors() {
-    return static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                      std::filesystem::directory_iterator{}));
-}
-
 TEST(FormPage, NoDescriptorIsLeftOpen) {
     TempDir dir;
     std::string revision_2 = TWO_FORMS;
     revision_2[1] = 2;
-    const std::string paths[] = {
-        dir.write("good.vxo", TWO_FORMS),
-        dir.write("revision.vxo", revision_2),
-        dir.write("short.vxo", TWO_FORMS.substr(0, 60)),
-        dir.write("cut.vxo", TWO_FORMS.substr(0, TWO_FORMS.size() - 40)),
-        dir.write("bad_record.vxo", form_file({{"F", {record(2, "")}}})),
-        dir.file("missing.vxo"),
+    std::string second_entry_39 = TWO_FORMS;
+    second_entry_39[6 + 40 + 2] = 39;
+    std::string far_offset = TWO_FORMS;
+    far_offset[6 + 36 + 3] = '\xFF';
+    dir.write("beside.vxo", TWO_FORMS);
+    std::filesystem::create_directory(dir.file("a-directory.vxo"));
+    const std::string cut_record =
+        form_file({{"F", {rect_record(100, 200, 500, 600, 10, 0, 0), record(6, "0123456789")}}});
+    struct Case {
+        std::string path;
+        const char* name;
+        int result;
+    };
+    // Every way a render can end, from a whole walk to a file that cannot be opened.
+    const Case cases[] = {
+        {dir.write("good.vxo", TWO_FORMS), "FORMA", 0},
+        {dir.file("missing.xyz"), "beside", 0},
+        {dir.file("missing.vxo"), "nothere", 1},
+        {dir.write("revision.vxo", revision_2), "FORMA", 1},
+        {dir.write("entry.vxo", second_entry_39), "FORMA", 1},
+        {dir.write("short.vxo", TWO_FORMS.substr(0, 60)), "FORMA", 1},
+        {dir.write("empty.vxo", ""), "FORMA", 1},
+        {dir.write("offset.vxo", far_offset), "FORMA", 1},
+        {dir.write("cut.vxo", cut_record.substr(0, cut_record.size() - 4)), "F", 1},
+        {dir.write("no_end.vxo", form_file({{"F", {record(7, "")}}})), "F", 1},
+        {dir.write("bad_record.vxo", form_file({{"F", {record(2, "")}}})), "F", 1},
+        {dir.file("a-directory.vxo"), "FORMA", 1},
+        {dir.write("type_9.vxo", form_file({{"F", {record(9, "")}}})), "F", 0},
     };
     Capture capture;
     const std::size_t before = open_descriptors();
-    for (int round = 0; round < 500; ++round) {
-        for (const std::string& path : paths) {
-            KWO_VOXL_Render(0, capture.out(), 1, path.c_str(), "FORMA");
+    for (int render = 0; render < 10000; ++render) {
+        const Case& c = cases[static_cast<std::size_t>(render) % std::size(cases)];
+        const int result = KWO_VOXL_Render(0, capture.out(), 1, c.path.c_str(), c.name);
+        if (render < static_cast<int>(std::size(cases))) {
+            EXPECT_EQ(result, c.result) << c.path;
         }
     }
+    KWO_VOXL_Render(0, capture.out(), 1, nullptr, "FORMA");
     EXPECT_EQ(open_descriptors(), before);
 }
 #endif

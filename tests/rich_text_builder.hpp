@@ -12,6 +12,17 @@ inline std::string code(char letter, uint8_t operand) {
     return std::string{letter, static_cast<char>(operand)};
 }
 
+// Shorthands for the codes most strings carry: attribute, line number and size.
+inline std::string a(uint8_t v) {
+    return code('a', v);
+}
+inline std::string l(uint8_t v) {
+    return code('l', v);
+}
+inline std::string p(uint8_t v) {
+    return code('p', v);
+}
+
 // An 's' code: the count, then each stop as two big-endian bytes.
 inline std::string tab_stops(std::initializer_list<int> stops) {
     std::string bytes{'s', static_cast<char>(stops.size())};

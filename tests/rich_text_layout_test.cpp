@@ -10,9 +10,12 @@
 
 namespace {
 
+using kwo_test::a;
 using kwo_test::Block;
 using kwo_test::Capture;
 using kwo_test::code;
+using kwo_test::l;
+using kwo_test::p;
 using kwo_test::rich_text;
 using kwo_test::tab_stops;
 using kwo_test::Text;
@@ -44,16 +47,6 @@ std::vector<Text> lay_out(const std::string& bytes, Params p = {}) {
 
 Text text(int x, int y, int h, int b, std::string content) {
     return Text{x, y, h, b, "0001", std::move(content)};
-}
-
-std::string a(uint8_t v) {
-    return code('a', v);
-}
-std::string l(uint8_t v) {
-    return code('l', v);
-}
-std::string p(uint8_t v) {
-    return code('p', v);
 }
 
 struct LayoutCase {

@@ -4,6 +4,7 @@
 #include "little_endian.hpp"
 #include "path_services.hpp"
 
+#include "richtext/layout.hpp"
 #include "writer/document.hpp"
 #include "writer/export_guard.hpp"
 
@@ -35,13 +36,14 @@ void render_rect_record(FILE* out, std::span<const uint8_t> r) {
 }
 
 // TextRecord: x 4, y 6, reserved 8 and 10, font 12, size 14, size switch 16, reserved 18,
-// then the rich text string to the end of the record.
+// then the rich text string to the end of the record. The layout is the one behind
+// KWO_Render_RTF_String, which reads none of the reserved fields; called without the
+// export's guard, running out of memory there ends the page instead of dropping the text.
 void render_text_record(int xml_envelope, FILE* out, std::span<const uint8_t> r) {
     const auto text = r.subspan(TEXT_RECORD_SIZE);
-    KWO_Render_RTF_String(xml_envelope, out, static_cast<int>(text.size()), read_i16(r, 4),
-                          read_i16(r, 6), read_i16(r, 8), read_i16(r, 10), read_i16(r, 12),
-                          read_i16(r, 14), read_i16(r, 16), read_i16(r, 18),
-                          reinterpret_cast<const char*>(text.data()));
+    render_rich_text(xml_envelope, out, static_cast<int>(text.size()), read_i16(r, 4),
+                     read_i16(r, 6), read_i16(r, 12), read_i16(r, 14), read_i16(r, 16),
+                     reinterpret_cast<const char*>(text.data()));
 }
 
 // ArrowRecord: x 4, y1 6, x2 8, y2 10, direction 12, reserved 14, 16 (u32), 20 and 24 (u32).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace kwo {
@@ -25,12 +26,15 @@ char to_ascii_lower(char c) {
 
 } // namespace
 
-bool path_exists(const std::string& path) noexcept {
+bool path_exists(const std::string& path) {
     try {
         std::error_code error;
         return std::filesystem::exists(std::filesystem::path(path), error);
+    } catch (const std::bad_alloc&) {
+        // Not knowing is no answer: "does not exist" would send the render to another file.
+        throw;
     } catch (...) {
-        return false;
+        return false; // a path that cannot be converted for the platform
     }
 }
 

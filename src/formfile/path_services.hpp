@@ -25,8 +25,9 @@ struct PathParts {
     std::string extension; // with its leading dot, or empty
 };
 
-// True when something (a file or a directory) exists at path.
-bool path_exists(const std::string& path) noexcept;
+// True when something (a file or a directory) exists at path. Throws std::bad_alloc when
+// memory runs out before it can tell.
+bool path_exists(const std::string& path);
 
 PathParts split_path(std::string_view path, PathStyle style = NATIVE_PATH_STYLE);
 

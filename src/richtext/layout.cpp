@@ -3,6 +3,8 @@
 // Text is collected into a pending run, which is written when the line number changes, when
 // a tab at the end of a block's text has split the line, and at the end of the string. An
 // attribute change inside a line puts a toggle mark into the run instead of ending it.
+#include "layout.hpp"
+
 #include "code_block.hpp"
 
 #include "writer/byte_buffer.hpp"
@@ -221,28 +223,34 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
 }
 
 } // namespace
+
+void render_rich_text(int xml_envelope, std::FILE* out, int length, int x, int y, int font,
+                      int size, int size_switch, const char* text) {
+    const int32_t n = next_field_num();
+    if (!out || !text || length <= 0) {
+        return;
+    }
+    RichTextLayout layout({
+        .xml_envelope = xml_envelope,
+        .out = out,
+        .x = low16(x),
+        .y = low16(y),
+        .font = low16(font),
+        .size = low16(size),
+        .size_switch = low16(size_switch),
+        .n = n,
+    });
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    lay_out(layout, {bytes, static_cast<std::size_t>(length)});
+}
+
 } // namespace kwo
 
 extern "C" KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
                                              int, int, int font, int size, int size_switch, int,
                                              const char* text) KWO_NOEXCEPT {
-    const int32_t n = kwo::next_field_num();
-    if (!out || !text || length <= 0) {
-        return 0;
-    }
     return kwo::call_guarded(0, [&] {
-        kwo::RichTextLayout layout({
-            .xml_envelope = xml_envelope,
-            .out = out,
-            .x = kwo::low16(x),
-            .y = kwo::low16(y),
-            .font = kwo::low16(font),
-            .size = kwo::low16(size),
-            .size_switch = kwo::low16(size_switch),
-            .n = n,
-        });
-        const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-        kwo::lay_out(layout, {bytes, static_cast<std::size_t>(length)});
+        kwo::render_rich_text(xml_envelope, out, length, x, y, font, size, size_switch, text);
         return 0;
     });
 }

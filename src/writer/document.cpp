@@ -35,9 +35,11 @@ void envelope_element(BlockWriter& block, std::string_view name, std::string_vie
 }
 
 // The characters written from last_start to the end of the block, or -1 when the stream did
-// not take the block or is in error from an earlier write.
+// not take the block or is in error from an earlier write. The stream is flushed: a buffered
+// stream reports a failed write only when its buffer goes out, and the header and the end,
+// once per document, are the calls that can tell the host.
 int write_result(const BlockWriter& block, std::FILE* out, std::size_t last_start) {
-    if (!block.write_to(out) || std::ferror(out)) {
+    if (!block.write_to(out) || std::fflush(out) != 0 || std::ferror(out)) {
         return -1;
     }
     return static_cast<int>(block.size() - last_start);
