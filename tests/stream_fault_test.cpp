@@ -22,7 +22,7 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
-Stream unbuffered(std::FILE* stream) {
+[[maybe_unused]] Stream unbuffered(std::FILE* stream) {
     if (stream) {
         std::setvbuf(stream, nullptr, _IONBF, 0);
     }
