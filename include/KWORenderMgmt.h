@@ -52,14 +52,15 @@ KWO_API int KWO_Render_InitFieldNum(int n) KWO_NOEXCEPT;
 KWO_API void KWO_VOXL_File_Close(void) KWO_NOEXCEPT;
 
 /* Writes the document header (in envelope mode preceded by the XML envelope opening with the
- * two GUIDs) with s and l on the form information block and p on the HEADER block.
- * Returns the character count of the last line written, or a negative number on failure. */
+ * two GUIDs) with s and l on the form information block and p on the HEADER block, and
+ * flushes the stream. Returns the character count of the ".P" line, or a negative number
+ * when the stream failed (now or in an earlier call). */
 KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s, const char* l,
                             const char* user_guid, const char* password_guid) KWO_NOEXCEPT;
 
-/* Writes the end lines of the document and, in envelope mode, the envelope closing.
- * Returns the character count of the last line written (18 plain, 20 envelope), or a
- * negative number on failure. */
+/* Writes the end lines of the document and, in envelope mode, the envelope closing, and
+ * flushes the stream. Returns the character count of the last group of lines (18 plain, 20
+ * envelope), or a negative number when the stream failed (now or in an earlier call). */
 KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT;
 
 /* Writes a rectangle from (x1, y1) to (x2, y2) with line width m as a BOX, a thin one as a
@@ -91,7 +92,8 @@ KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x
 /* Writes the PAGE block for page, then renders the form named form_name from the form file
  * at path (or, when path does not exist, FORM_NAME.vxo in path's directory); names match
  * without regard to ASCII case, an unknown name renders the first form. Returns 0, or 1 when
- * the file cannot be opened, fails its checks or holds a record that cannot be used. */
+ * the file cannot be opened, fails its checks, holds a record that cannot be used before the
+ * form ends, or memory runs out; a null stream returns 1 and writes nothing. */
 KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
                             const char* form_name) KWO_NOEXCEPT;
 
