@@ -30,8 +30,7 @@ inline std::string sample_form_file() {
     const std::string title =
         rich_text({{code('a', 0x41) + code('l', 1) + code('p', 18), "Form A-7"}});
     const std::string subtitle =
-        rich_text({{code('a', 0x41) + code('l', 1) + code('p', 8),
-                    "Amended Annual Statement"},
+        rich_text({{code('a', 0x41) + code('l', 1) + code('p', 8), "Amended Annual Statement"},
                    {code('a', 0x40) + code('l', 2), "For the calendar year, or other year "},
                    {code('a', 0x41), "shown"},
                    {code('a', 0x40), " on the return."}});
