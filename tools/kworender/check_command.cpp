@@ -2,7 +2,8 @@
 
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "document/file_bytes.hpp"
+#include "form_file_reader.hpp"
+#include "tool_error.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -12,12 +13,15 @@
 namespace kworender {
 
 int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
-    const auto bytes = load_file(path);
-    if (!bytes) {
-        err << path << ": cannot read the file\n";
+    std::string text;
+    try {
+        const Bytes bytes = read_file_bytes(path);
+        text.assign(bytes.begin(), bytes.end());
+    } catch (const ToolError& error) {
+        err << error.what() << '\n';
         return 1;
     }
-    const ReadResult result = read_document(*bytes);
+    const ReadResult result = read_document(text);
     if (result.error) {
         err << path << ": " << describe(*result.error) << '\n';
         return 1;

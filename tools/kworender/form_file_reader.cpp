@@ -61,21 +61,25 @@ std::size_t FormFile::streams_begin() const {
     return HEADER_SIZE + directory.size() * ENTRY_SIZE;
 }
 
+Bytes read_stream_bytes(std::FILE* stream, const std::string& name) {
+    Bytes bytes;
+    uint8_t chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (std::ferror(stream)) {
+        throw ToolError(name + ": cannot read: " + std::strerror(errno));
+    }
+    return bytes;
+}
+
 Bytes read_file_bytes(const std::string& path) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         throw ToolError(path + ": cannot open: " + std::strerror(errno));
     }
-    Bytes bytes;
-    uint8_t chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(file.get())) {
-        throw ToolError(path + ": cannot read: " + std::strerror(errno));
-    }
-    return bytes;
+    return read_stream_bytes(file.get(), path);
 }
 
 FormFile decode_form_file(Bytes bytes) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct FormFile {
 
 // Reads a whole file; throws ToolError naming the path when it cannot.
 Bytes read_file_bytes(const std::string& path);
+
+// Reads a stream from where it stands to its end; throws ToolError naming it when it cannot.
+Bytes read_stream_bytes(std::FILE* stream, const std::string& name);
 
 // Checks the header and the directory; throws FormatError saying which check failed.
 FormFile decode_form_file(Bytes bytes);

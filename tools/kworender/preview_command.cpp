@@ -1,9 +1,11 @@
 #include "preview_command.hpp"
 
+#include "atomic_output.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "document/file_bytes.hpp"
 #include "document/svg_page.hpp"
+#include "form_file_reader.hpp"
+#include "tool_error.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -21,30 +23,16 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-std::optional<std::string> stream_bytes(std::FILE* file) {
-    if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.append(chunk, got);
-    }
-    if (std::ferror(file)) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 // The document to draw, or none after telling err why there is none.
 std::optional<std::string> source_document(const PreviewRequest& request, std::ostream& err) {
     if (!request.document.empty()) {
-        auto bytes = load_file(request.document);
-        if (!bytes) {
-            err << request.document << ": cannot read the file\n";
+        try {
+            const Bytes bytes = read_file_bytes(request.document);
+            return std::string(bytes.begin(), bytes.end());
+        } catch (const ToolError& error) {
+            err << error.what() << '\n';
+            return std::nullopt;
         }
-        return bytes;
     }
     auto bytes = render_form_document(request.form_file, request.form_name);
     if (!bytes) {
@@ -67,10 +55,11 @@ std::optional<std::string> render_form_document(const std::string& form_file,
     KWO_Render_InitFieldNum(0);
     const int failed = KWO_VOXL_Render(0, out.get(), 1, form_file.c_str(), form_name.c_str());
     KWO_WriteEnd(0, out.get());
-    if (failed) {
+    if (failed || std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
         return std::nullopt;
     }
-    return stream_bytes(out.get());
+    const Bytes bytes = read_stream_bytes(out.get(), "the rendered document");
+    return std::string(bytes.begin(), bytes.end());
 }
 
 int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& err) {
@@ -96,8 +85,12 @@ int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& 
         out.flush();
         return out ? 0 : 1;
     }
-    if (!save_file(request.output, svg)) {
-        err << request.output << ": cannot write the file\n";
+    // Written the way render -o writes: whole or not at all.
+    try {
+        write_file_atomically(request.output,
+                              {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()});
+    } catch (const ToolError& error) {
+        err << error.what() << '\n';
         return 1;
     }
     return 0;

@@ -51,7 +51,7 @@ TEST(CheckCommand, ReportsTheBadLineOrTheUnreadableFile) {
     kwo_test::TempDir dir;
     const Printed missing = check(dir.file("missing.txt"));
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, dir.file("missing.txt") + ": cannot read the file\n");
+    EXPECT_EQ(missing.err, dir.file("missing.txt") + ": cannot open: No such file or directory\n");
 }
 
 // Runs `kworender preview ARGS...` through the command line parser; the exit status the
@@ -137,7 +137,8 @@ TEST(PreviewCommand, FailsWithAReason) {
          one_page + ": no page 2 (the document has 1 page)\n"},
         {"an output that cannot be written",
          {"", "", one_page, dir.file("no/such/dir.svg"), 1},
-         dir.file("no/such/dir.svg") + ": cannot write the file\n"},
+         dir.file("no/such/dir.svg") +
+             ": cannot create a file beside it: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
