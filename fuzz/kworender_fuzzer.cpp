@@ -4,10 +4,10 @@
 // file that decodes dumps to a source that builds back to the very same bytes.
 #include "document_contract.hpp"
 
-#include "form_dump.hpp"
-#include "form_file_reader.hpp"
-#include "form_list.hpp"
-#include "form_source_builder.hpp"
+#include "formfile/form_dump.hpp"
+#include "formfile/form_file_reader.hpp"
+#include "formfile/form_list.hpp"
+#include "source/form_source_builder.hpp"
 
 #include <cstddef>
 #include <cstdint>

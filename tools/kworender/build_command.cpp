@@ -1,9 +1,9 @@
 // kworender build SOURCE -o FILE: a form file assembled from a text source.
-#include "atomic_output.hpp"
 #include "commands.hpp"
-#include "form_file_reader.hpp"
-#include "form_source_builder.hpp"
-#include "tool_error.hpp"
+#include "formfile/form_file_reader.hpp"
+#include "io/atomic_output.hpp"
+#include "io/tool_error.hpp"
+#include "source/form_source_builder.hpp"
 
 #include <memory>
 

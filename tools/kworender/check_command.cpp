@@ -2,8 +2,8 @@
 
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "form_file_reader.hpp"
-#include "tool_error.hpp"
+#include "formfile/form_file_reader.hpp"
+#include "io/tool_error.hpp"
 
 #include <CLI/CLI.hpp>
 

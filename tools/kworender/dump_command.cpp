@@ -1,7 +1,7 @@
 // kworender dump FILE [FORM]: every record decoded, written as a source build reads back.
 #include "commands.hpp"
-#include "form_dump.hpp"
-#include "tool_error.hpp"
+#include "formfile/form_dump.hpp"
+#include "io/tool_error.hpp"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // kworender list FILE: the directory with each form's record counts.
 #include "commands.hpp"
-#include "form_list.hpp"
-#include "tool_error.hpp"
+#include "formfile/form_list.hpp"
+#include "io/tool_error.hpp"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // builds them from text sources, and checks and previews description documents.
 #include "check_command.hpp"
 #include "commands.hpp"
+#include "io/tool_error.hpp"
 #include "preview_command.hpp"
-#include "tool_error.hpp"
 
 #include <CLI/CLI.hpp>
 

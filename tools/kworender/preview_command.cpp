@@ -1,11 +1,11 @@
 #include "preview_command.hpp"
 
-#include "atomic_output.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "document/svg_page.hpp"
-#include "form_file_reader.hpp"
-#include "tool_error.hpp"
+#include "formfile/form_file_reader.hpp"
+#include "io/atomic_output.hpp"
+#include "io/tool_error.hpp"
 
 #include "KWORenderMgmt.h"
 

@@ -1,9 +1,9 @@
 // kworender render FILE [FORM ...]: a whole document, one page per form, written by the
 // library as any host would write it.
-#include "atomic_output.hpp"
 #include "commands.hpp"
-#include "form_file_reader.hpp"
-#include "tool_error.hpp"
+#include "formfile/form_file_reader.hpp"
+#include "io/atomic_output.hpp"
+#include "io/tool_error.hpp"
 
 #include "KWORenderMgmt.h"
 

@@ -1,7 +1,7 @@
 // The tool's reader: what it says about a header, a directory or a stream that fails, and
 // the list table built on it.
 #include "form_file_builder.hpp"
-#include "form_list.hpp"
+#include "formfile/form_list.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>

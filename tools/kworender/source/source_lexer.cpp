@@ -1,6 +1,6 @@
 #include "source_lexer.hpp"
 
-#include "tool_error.hpp"
+#include "io/tool_error.hpp"
 
 namespace kworender {
 namespace {

@@ -1,7 +1,7 @@
 #include "form_source_builder.hpp"
 
-#include "record_layout.hpp"
-#include "rich_text_blocks.hpp"
+#include "formfile/record_layout.hpp"
+#include "formfile/rich_text_blocks.hpp"
 #include "source_lexer.hpp"
 #include "source_numbers.hpp"
 

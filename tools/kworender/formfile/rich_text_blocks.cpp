@@ -1,7 +1,7 @@
 #include "rich_text_blocks.hpp"
 
-#include "source_numbers.hpp"
-#include "tool_error.hpp"
+#include "io/tool_error.hpp"
+#include "source/source_numbers.hpp"
 
 #include <algorithm>
 #include <charconv>

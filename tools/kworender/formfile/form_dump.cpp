@@ -1,10 +1,10 @@
 #include "form_dump.hpp"
 
-#include "form_source_builder.hpp"
-#include "quoted_bytes.hpp"
+#include "io/quoted_bytes.hpp"
 #include "record_layout.hpp"
 #include "rich_text_blocks.hpp"
-#include "source_numbers.hpp"
+#include "source/form_source_builder.hpp"
+#include "source/source_numbers.hpp"
 
 #include <algorithm>
 #include <map>

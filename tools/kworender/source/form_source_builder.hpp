@@ -3,8 +3,8 @@
 // entry count and stream offsets are worked out unless the source gives them.
 #pragma once
 
-#include "little_endian.hpp"
-#include "tool_error.hpp"
+#include "formfile/little_endian.hpp"
+#include "io/tool_error.hpp"
 
 #include <cstddef>
 #include <string>

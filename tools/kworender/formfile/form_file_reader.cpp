@@ -1,8 +1,8 @@
 #include "form_file_reader.hpp"
 
-#include "quoted_bytes.hpp"
+#include "io/quoted_bytes.hpp"
+#include "io/tool_error.hpp"
 #include "record_layout.hpp"
-#include "tool_error.hpp"
 
 #include <algorithm>
 #include <cerrno>

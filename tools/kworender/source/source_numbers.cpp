@@ -1,6 +1,6 @@
 #include "source_numbers.hpp"
 
-#include "tool_error.hpp"
+#include "io/tool_error.hpp"
 
 #include <charconv>
 
