@@ -1,5 +1,6 @@
-# Fails unless the DLL LIBRARY imports from exactly the DLLs in IMPORTS (comma-separated),
-# read from its import table with OBJDUMP -p. Windows compares DLL names without case.
+# Fails unless the DLL LIBRARY imports from exactly the DLLs in IMPORTS (comma-separated), and
+# none of the functions it imports converts between multibyte and wide characters; both read
+# from its import table with OBJDUMP -p. Windows compares DLL names without case.
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${LIBRARY} failed")
@@ -18,4 +19,24 @@ list(SORT expected)
 if(NOT imported STREQUAL expected)
   message(FATAL_ERROR "imported DLLs differ\n  imported: ${imported}\n  expected: ${expected}")
 endif()
-message(STATUS "imports only ${IMPORTS}")
+
+# Each imported function is a "\tVMA\t HINT  NAME" line below its DLL's name. A conversion
+# would hand the runtime a conversion state laid out by the headers the DLL was compiled with
+# (4 bytes), where the UCRT's is 8; and the library keeps path bytes as they are given.
+string(REGEX MATCHALL "\n\t[0-9a-f]+\t +[0-9]+ +[^\n]+" lines "${table}")
+set(functions "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^\n\t[0-9a-f]+\t +[0-9]+ +" "" name "${line}")
+  list(APPEND functions "${name}")
+endforeach()
+if(NOT functions)
+  message(FATAL_ERROR "no imported functions read from ${OBJDUMP} -p ${LIBRARY}")
+endif()
+set(conversion [[^_?(mbr?towc|wcr?tomb|mbs(nr|r)?towcs|wcs(nr|r)?tombs|btowc|wctob|mbr?len|MultiByteToWideChar|WideCharToMultiByte)(_l)?$]])
+set(conversions ${functions})
+list(FILTER conversions INCLUDE REGEX "${conversion}")
+if(conversions)
+  message(FATAL_ERROR "imports wide-character conversions: ${conversions}")
+endif()
+list(LENGTH functions count)
+message(STATUS "imports only ${IMPORTS} (${count} functions, no wide-character conversion)")

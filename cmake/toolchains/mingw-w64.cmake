@@ -1,6 +1,7 @@
-# Cross-building for Windows with Debian's MinGW-w64; the including file sets KWO_MINGW_TRIPLET
-# and CMAKE_SYSTEM_PROCESSOR. The -posix compilers are named explicitly: the plain names are
-# the win32-threads variant, which has no std::mutex, and GoogleTest needs it.
+# Cross-building for Windows with Debian's MinGW-w64; the including file sets KWO_MINGW_TRIPLET,
+# CMAKE_SYSTEM_PROCESSOR and KWO_WINDOWS_CRT (msvcrt or ucrt, the C runtime the DLL and every
+# program link). The -posix compilers are named explicitly: the plain names are the
+# win32-threads variant, which has no std::mutex, and GoogleTest needs it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${KWO_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KWO_MINGW_TRIPLET}-g++-posix)
@@ -11,6 +12,31 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+if(KWO_WINDOWS_CRT STREQUAL "ucrt")
+  # GCC 12 has no -mcrtdll=: a specs file overrides the compiler's own libgcc link line with
+  # msvcrt's import library replaced by ucrtbase's. Only the link changes; the C++ is still
+  # compiled with the msvcrt headers, which Debian's prebuilt libstdc++ was built for.
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -dumpspecs OUTPUT_VARIABLE kwo_specs
+                  RESULT_VARIABLE kwo_status)
+  if(NOT kwo_status EQUAL 0 OR NOT kwo_specs MATCHES "\n\\*libgcc:\n([^\n]*-lmsvcrt[^\n]*)\n")
+    message(FATAL_ERROR "${CMAKE_C_COMPILER} -dumpspecs gives no libgcc line with -lmsvcrt")
+  endif()
+  string(REPLACE "-lmsvcrt" "-lucrtbase" kwo_libgcc "${CMAKE_MATCH_1}")
+  set(kwo_specs_file ${CMAKE_BINARY_DIR}/ucrtbase.specs)
+  file(WRITE ${kwo_specs_file} "*libgcc:\n${kwo_libgcc}\n\n")
+  # The flags reach every compile and link, try_compile's too.
+  set(CMAKE_C_FLAGS_INIT "-specs=${kwo_specs_file}")
+  set(CMAKE_CXX_FLAGS_INIT "-specs=${kwo_specs_file}")
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "AMD64")
+    # winpthread calls _setjmp, which the 64-bit UCRT does not export under that name.
+    foreach(kind EXE SHARED MODULE)
+      set(CMAKE_${kind}_LINKER_FLAGS_INIT "-Wl,--defsym=_setjmp=__intrinsic_setjmpex")
+    endforeach()
+  endif()
+elseif(NOT KWO_WINDOWS_CRT STREQUAL "msvcrt")
+  message(FATAL_ERROR "KWO_WINDOWS_CRT is '${KWO_WINDOWS_CRT}', expected msvcrt or ucrt")
+endif()
 
 # Test programs run under Wine, in a Wine prefix of the build folder's own.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)

@@ -1,9 +1,14 @@
 #include "path_services.hpp"
 
 #include <algorithm>
+
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <filesystem>
 #include <new>
 #include <system_error>
+#endif
 
 namespace kwo {
 namespace {
@@ -27,6 +32,12 @@ char to_ascii_lower(char c) {
 } // namespace
 
 bool path_exists(const std::string& path) {
+#ifdef _WIN32
+    // The runtime's own narrow call on the bytes as given: no code page conversion here, so
+    // the DLL needs none of the runtime's wide-character conversions (std::filesystem would
+    // convert to UTF-16 first).
+    return _access(path.c_str(), 0) == 0;
+#else
     try {
         std::error_code error;
         return std::filesystem::exists(std::filesystem::path(path), error);
@@ -36,6 +47,7 @@ bool path_exists(const std::string& path) {
     } catch (...) {
         return false; // a path that cannot be converted for the platform
     }
+#endif
 }
 
 PathParts split_path(std::string_view path, PathStyle style) {

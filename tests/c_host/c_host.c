@@ -1,7 +1,7 @@
 /* A host written in C: loads the shared library by its file name, resolves every export by
  * its unmangled name and writes a small document, which must equal the expected file.
  * Usage: kwo_c_host LIBRARY EXPECTED */
-#include "KWORenderMgmt.h"
+#include "sample_document.h"
 #include "scratch_file.h"
 
 #include <stdio.h>
@@ -35,16 +35,6 @@ static void close_library(library_handle library) {
 }
 #endif
 
-typedef int (*init_field_num_fn)(int);
-typedef void (*file_close_fn)(void);
-typedef int (*write_header_fn)(int, FILE*, int, const char*, const char*, const char*, const char*);
-typedef int (*write_end_fn)(int, FILE*);
-typedef int (*rect_fn)(FILE*, int, int, int, int, int, int, int, int32_t, int, uint32_t);
-typedef int (*triangle_fn)(FILE*, int, int, int, int, int, int, int32_t, int, int32_t);
-typedef int (*value_string_fn)(int, FILE*, int, int, int32_t, uint32_t, int, const char*);
-typedef int (*rtf_string_fn)(int, FILE*, int, int, int, int, int, int, int, int, int, const char*);
-typedef int (*render_form_fn)(int, FILE*, int, const char*, const char*);
-
 static int failures = 0;
 static int checks = 0;
 
@@ -77,7 +67,7 @@ static char* read_all(FILE* f, long* size) {
 }
 
 /* Function pointers resolved from an object pointer, as dlsym returns them. */
-#define RESOLVE(type, name) ((type)(uintptr_t)resolve(library, name))
+#define RESOLVE(member, name) ((kwo_##member##_fn)(uintptr_t)resolve(library, name))
 
 int main(int argc, char** argv) {
     library_handle library;
@@ -98,24 +88,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     {
-        init_field_num_fn init_field_num = RESOLVE(init_field_num_fn, "KWO_Render_InitFieldNum");
-        file_close_fn file_close = RESOLVE(file_close_fn, "KWO_VOXL_File_Close");
-        write_header_fn write_header = RESOLVE(write_header_fn, "KWO_WriteHeader");
-        write_end_fn write_end = RESOLVE(write_end_fn, "KWO_WriteEnd");
-        rect_fn rect = RESOLVE(rect_fn, "KWO_Render_Rect");
-        triangle_fn triangle = RESOLVE(triangle_fn, "KWO_Render_Triangle");
-        value_string_fn value_string = RESOLVE(value_string_fn, "KWO_Render_ValueString");
-        rtf_string_fn rtf_string = RESOLVE(rtf_string_fn, "KWO_Render_RTF_String");
-        render_form_fn render_form = RESOLVE(render_form_fn, "KWO_VOXL_Render");
-        /* Two lines of rich text: codes a 0x40 and l 1, then l 2. */
-        static const char rich_text[] = "\x0C"
-                                        "a\x40l\x01"
-                                        "\x0C"
-                                        "First\0"
-                                        "\x0C"
-                                        "l\x02"
-                                        "\x0C"
-                                        "Second";
+        struct kwo_exports exports;
+        exports.init_field_num = RESOLVE(init_field_num, "KWO_Render_InitFieldNum");
+        exports.file_close = RESOLVE(file_close, "KWO_VOXL_File_Close");
+        exports.write_header = RESOLVE(write_header, "KWO_WriteHeader");
+        exports.write_end = RESOLVE(write_end, "KWO_WriteEnd");
+        exports.rect = RESOLVE(rect, "KWO_Render_Rect");
+        exports.triangle = RESOLVE(triangle, "KWO_Render_Triangle");
+        exports.value_string = RESOLVE(value_string, "KWO_Render_ValueString");
+        exports.rtf_string = RESOLVE(rtf_string, "KWO_Render_RTF_String");
+        exports.render_form = RESOLVE(render_form, "KWO_VOXL_Render");
         if (failures) {
             close_library(library);
             return 1;
@@ -126,20 +108,7 @@ int main(int argc, char** argv) {
         if (!out) {
             return 1;
         }
-        check(write_header(1, out, 1, "C host", "EN", "{user}", "{password}") == 5,
-              "KWO_WriteHeader returns 5");
-        check(init_field_num(10) == 10, "KWO_Render_InitFieldNum returns its argument");
-        check(rect(out, 100, 200, 500, 600, 0, 0, 10, 0, 0, 0xA0A0A0) == 0, "KWO_Render_Rect");
-        check(triangle(out, 100, 200, 0, 401, 3, 0, 0, 0, 0) == 0, "KWO_Render_Triangle");
-        check(value_string(1, out, 400, 800, 0x2001010A, 2, 0, "A, B & C") == 0,
-              "KWO_Render_ValueString");
-        check(rtf_string(1, out, (int)sizeof rich_text, 1000, 2000, 0, 0, 0, 8, 0, 0, rich_text) ==
-                  0,
-              "KWO_Render_RTF_String");
-        check(render_form(1, out, 2, "no-such-dir/missing.vxo", "FORMA") == 1,
-              "KWO_VOXL_Render returns 1 for a missing form file");
-        file_close();
-        check(write_end(1, out) == 20, "KWO_WriteEnd returns 20");
+        failures += kwo_write_sample_document(&exports, out, &checks);
     }
 
     written = read_all(out, &written_size);
