@@ -9,7 +9,18 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Bytes in and out as on every other system: in text mode the runtime would turn each line
+    // feed written into CR LF, and CR LF read into a line feed.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
                  "kworender"};
     app.set_version_flag("--version", "kworender " KWORENDER_VERSION);
