@@ -42,4 +42,6 @@ endif()
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
   get_filename_component(kwo_wine ${CMAKE_CURRENT_LIST_DIR}/../wine ABSOLUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${kwo_wine} ${CMAKE_BINARY_DIR}/wineprefix run)
+  # For the tests of a program's bytes: its output left as it wrote it, CR LF and all.
+  set(KWO_BYTE_EXACT_EMULATOR ${kwo_wine} ${CMAKE_BINARY_DIR}/wineprefix exec)
 endif()

@@ -3,13 +3,7 @@
 # unless HOST imports exactly the names in EXPORTS from KWORenderMgmt.dll (read with
 # OBJDUMP -p). With LAUNCHER (a|b|c) it also runs HOST, from the DLL's folder, and fails
 # unless it exits with 0.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command} failed (${status}):\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../run_command.cmake)
 
 run(${CLANG} --target=${TARGET} -Wall -Wextra -Werror -I${INCLUDE_DIR} -isystem ${SYSTEM_INCLUDE_DIR}
     -c ${SOURCE} -o ${HOST}.obj)

@@ -18,8 +18,8 @@ int kwo_entry(void) {
     failures += KWO_Render_Rect(NULL, 100, 200, 500, 600, 0, 0, 10, 0, 0, 0) != 0;
     failures += KWO_Render_Triangle(NULL, 100, 200, 0, 401, 3, 0, 0, 0, 0) != 0;
     failures += KWO_Render_ValueString(1, NULL, 400, 800, 0x2001010A, 2, 0, "A") != 0;
-    failures += KWO_Render_RTF_String(1, NULL, (int)sizeof rich_text, 1000, 2000, 0, 0, 0, 8, 0,
-                                      0, rich_text) != 0;
+    failures += KWO_Render_RTF_String(1, NULL, (int)sizeof rich_text, 1000, 2000, 0, 0, 0, 8, 0, 0,
+                                      rich_text) != 0;
     failures += KWO_VOXL_Render(1, NULL, 1, "missing.vxo", "FORMA") != 1;
     KWO_VOXL_File_Close();
     failures += KWO_WriteEnd(1, NULL) != -1;
