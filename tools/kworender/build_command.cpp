@@ -18,14 +18,19 @@ struct BuildOptions {
 void run_build(const BuildOptions& options) {
     const Bytes text = read_file_bytes(options.source);
     Bytes file;
+    std::vector<SourceWarning> warnings;
     try {
         file = build_form_file(
-            std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+            std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &warnings);
     } catch (const SourceError& error) {
         const std::string line = error.line ? ":" + std::to_string(error.line) : "";
         throw ToolError(options.source + line + ": " + error.what());
     }
     write_file_atomically(options.output, file);
+    for (const SourceWarning& warning : warnings) {
+        report("warning: " + options.source + ":" + std::to_string(warning.line) + ": " +
+               warning.message);
+    }
 }
 
 } // namespace
