@@ -406,15 +406,19 @@ bool is_label(std::string_view word) {
 }
 
 Bytes build_form_file(std::string_view source) {
+    return build_form_file(lines_of(source));
+}
+
+Bytes build_form_file(const LineSource& lines) {
     FormFileBuilder builder;
     std::size_t line_number = 0;
-    while (!source.empty()) {
-        const std::size_t newline = std::min(source.find('\n'), source.size());
-        const std::string_view line = source.substr(0, newline);
-        source.remove_prefix(std::min(newline + 1, source.size()));
+    while (std::optional<std::string_view> line = lines()) {
+        if (line->ends_with('\n')) {
+            line->remove_suffix(1);
+        }
         ++line_number;
         try {
-            std::vector<Token> tokens = split_source_line(line);
+            std::vector<Token> tokens = split_source_line(*line);
             if (!tokens.empty()) {
                 builder.add_line(line_number, std::move(tokens));
             }
