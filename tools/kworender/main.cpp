@@ -8,6 +8,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
 int main(int argc, char** argv) {
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
@@ -30,6 +32,13 @@ int main(int argc, char** argv) {
         kworender::report(error.what());
         return 1;
     } catch (const kworender::ReportedFailure&) {
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // Said without allocating: there may be no memory left to build a message in.
+        std::fputs("kworender: out of memory\n", stderr);
+        return 1;
+    } catch (const std::exception& error) {
+        kworender::report(error.what());
         return 1;
     }
     return 0;

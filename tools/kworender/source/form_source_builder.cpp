@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace kworender {
@@ -33,17 +34,20 @@ Bytes to_bytes(std::string_view text) {
 class KeyValues {
   public:
     KeyValues(std::string_view item, std::vector<Token> tokens) : item_(item) {
-        for (Token& token : tokens) {
+        // A set of the keys seen, so that a line of many fields takes time in proportion to
+        // its length, not to its square.
+        std::unordered_set<std::string_view> keys;
+        keys.reserve(tokens.size());
+        for (const Token& token : tokens) {
             if (token.key.empty()) {
                 throw FormatError(item_ + " takes key=value fields here, not '" + token.value +
                                   "'");
             }
-            if (std::any_of(tokens_.begin(), tokens_.end(),
-                            [&](const Token& t) { return t.key == token.key; })) {
+            if (!keys.insert(token.key).second) {
                 throw FormatError(item_ + " has " + token.key + "= twice");
             }
-            tokens_.push_back(std::move(token));
         }
+        tokens_ = std::move(tokens);
     }
 
     std::optional<Token> take(std::string_view key) {
