@@ -128,6 +128,8 @@ struct Label {
 class FormFileBuilder {
   public:
     void add_line(std::size_t line, std::vector<Token> tokens);
+    // Fails as soon as the file would pass 4 GiB, before the memory for more is taken.
+    void check_size() const;
     Bytes finish();
 
   private:
@@ -363,15 +365,19 @@ void FormFileBuilder::close_record() {
     open_.reset();
 }
 
+void FormFileBuilder::check_size() const {
+    if (HEADER_SIZE + entries_.size() * ENTRY_SIZE + body_.size() > U32_MAX) {
+        throw SourceError(0, "the file would be larger than 4 GiB, beyond its 32-bit offsets");
+    }
+}
+
 Bytes FormFileBuilder::finish() {
     close_record();
     if (entries_.size() > U16_MAX) {
         throw SourceError(entries_.back().line, "a directory holds at most 65535 entries");
     }
+    check_size();
     const std::size_t streams_begin = HEADER_SIZE + entries_.size() * ENTRY_SIZE;
-    if (streams_begin + body_.size() > U32_MAX) {
-        throw SourceError(0, "the file would be larger than 4 GiB, beyond its 32-bit offsets");
-    }
     Bytes file;
     file.reserve(streams_begin + body_.size());
     file.push_back(header_.type);
@@ -425,6 +431,7 @@ Bytes build_form_file(const LineSource& lines) {
             std::vector<Token> tokens = split_source_line(*line);
             if (!tokens.empty()) {
                 builder.add_line(line_number, std::move(tokens));
+                builder.check_size();
             }
         } catch (const SourceError&) {
             throw;
