@@ -6,6 +6,7 @@
 #include "preview_command.hpp"
 
 #include <CLI/CLI.hpp>
+#include <KWORenderMgmt.h>
 
 #include <cstdio>
 #include <exception>
@@ -14,7 +15,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
                  "kworender"};
-    app.set_version_flag("--version", "kworender " KWORENDER_VERSION);
+    app.set_version_flag("--version", "kworender " KWO_VERSION_STRING);
     app.require_subcommand(1);
 
     kworender::add_render_command(app);
