@@ -2,7 +2,8 @@
 // as a C string literal with its length, and with --elements the TEXT elements the library
 // lays it out to.
 #include "commands.hpp"
-#include "formfile/form_file_reader.hpp"
+#include "io/input.hpp"
+#include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 #include "source/form_source_builder.hpp"
 
@@ -31,8 +32,8 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// One quoted piece per block, a tab as \t and other bytes outside printable ASCII as \xHH. A piece ends after an
-// escape that a hex digit follows, since C would read the digit into the escape.
+// One quoted piece per block, a tab as \t and other bytes outside printable ASCII as \xHH. A piece
+// ends after an escape that a hex digit follows, since C would read the digit into the escape.
 std::string c_literal(const Bytes& bytes, const std::vector<std::size_t>& block_starts) {
     std::string literal;
     bool open = false;
@@ -93,39 +94,39 @@ std::string lay_out(const Bytes& text, const RichTextOptions& options) {
 }
 
 void run_richtext(const RichTextOptions& options) {
-    const Bytes source = options.source == "-" ? read_stream_bytes(stdin, "standard input")
-                                               : read_file_bytes(options.source);
-    const std::string_view lines(reinterpret_cast<const char*>(source.data()), source.size());
+    LineInput input(options.source);
     Bytes text;
     std::vector<std::size_t> block_starts;
     std::vector<std::string> warnings;
     std::size_t line_number = 0;
-    for (std::size_t begin = 0; begin < lines.size();) {
-        const std::size_t end = std::min(lines.find('\n', begin), lines.size());
+    while (std::optional<std::string_view> line = input.next_line()) {
+        if (line->ends_with('\n')) {
+            line->remove_suffix(1);
+        }
         ++line_number;
-        const std::string where = options.source + ":" + std::to_string(line_number) + ": ";
+        const std::string where = input.name() + ":" + std::to_string(line_number) + ": ";
         try {
-            std::vector<Token> tokens = split_source_line(lines.substr(begin, end - begin));
-            if (!tokens.empty()) {
-                if (tokens.front().value != "block" || !tokens.front().key.empty() ||
-                    tokens.front().quoted) {
-                    throw FormatError("expected a block line: block a=0x40 l=1 \"Text\"");
-                }
-                tokens.erase(tokens.begin());
-                const RichTextBlock block = parse_block_line(tokens);
-                if (!block_starts.empty() && sets_tab_stops(block)) {
-                    warnings.push_back(where + std::string(LATER_TAB_STOPS_WARNING));
-                }
-                block_starts.push_back(text.size());
-                append_block(text, block);
+            std::vector<Token> tokens = split_source_line(*line);
+            if (tokens.empty()) {
+                continue;
             }
+            if (tokens.front().value != "block" || !tokens.front().key.empty() ||
+                tokens.front().quoted) {
+                throw FormatError("expected a block line: block a=0x40 l=1 \"Text\"");
+            }
+            tokens.erase(tokens.begin());
+            const RichTextBlock block = parse_block_line(tokens);
+            if (!block_starts.empty() && sets_tab_stops(block)) {
+                warnings.push_back(where + std::string(LATER_TAB_STOPS_WARNING));
+            }
+            block_starts.push_back(text.size());
+            append_block(text, block);
         } catch (const FormatError& error) {
             throw ToolError(where + error.what());
         }
-        begin = end + 1;
     }
     if (block_starts.empty()) {
-        throw ToolError(options.source + ": no block lines");
+        throw ToolError(input.name() + ": no block lines");
     }
     // The literal's own NUL ends the last block, so its final 0x00 is left out of the text.
     text.pop_back();

@@ -5,6 +5,7 @@
 
 #include "formfile/little_endian.hpp"
 #include "formfile/rich_text_blocks.hpp"
+#include "io/line_source.hpp"
 #include "io/tool_error.hpp"
 #include "source_lexer.hpp"
 
@@ -28,7 +29,9 @@ struct SourceWarning {
     std::string message;
 };
 
-// The form file a source describes; warnings, when given, receive the lines to warn about.
+// Builds from the lines as they come; whatever the source throws goes through. Warnings,
+// when given, receive the lines to warn about.
+Bytes build_form_file(const LineSource& lines, std::vector<SourceWarning>* warnings = nullptr);
 Bytes build_form_file(std::string_view source, std::vector<SourceWarning>* warnings = nullptr);
 
 // The block of a `block` line's tokens (those after the word block).
