@@ -6,8 +6,11 @@
 #include "preview_command.hpp"
 
 #include <CLI/CLI.hpp>
+#include <KWORenderMgmt.h>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -23,13 +26,14 @@ int main(int argc, char** argv) {
 #endif
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
                  "kworender"};
-    app.set_version_flag("--version", "kworender " KWORENDER_VERSION);
+    app.set_version_flag("--version", "kworender " KWO_VERSION_STRING);
     app.require_subcommand(1);
 
     kworender::add_render_command(app);
     kworender::add_list_command(app);
     kworender::add_dump_command(app);
     kworender::add_build_command(app);
+    kworender::add_richtext_command(app);
     add_check_command(app);
     add_preview_command(app);
 
@@ -41,6 +45,13 @@ int main(int argc, char** argv) {
         kworender::report(error.what());
         return 1;
     } catch (const kworender::ReportedFailure&) {
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // Said without allocating: there may be no memory left to build a message in.
+        std::fputs("kworender: out of memory\n", stderr);
+        return 1;
+    } catch (const std::exception& error) {
+        kworender::report(error.what());
         return 1;
     }
     return 0;
