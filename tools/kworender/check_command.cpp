@@ -1,46 +1,33 @@
 #include "check_command.hpp"
 
+#include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "formfile/form_file_reader.hpp"
 #include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
 
-#include <CLI/CLI.hpp>
-
-#include <iostream>
 #include <memory>
 
 namespace kworender {
 
-int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
-    std::string text;
-    try {
-        const Bytes bytes = read_file_bytes(path);
-        text.assign(bytes.begin(), bytes.end());
-    } catch (const ToolError& error) {
-        err << error.what() << '\n';
-        return 1;
-    }
+std::string check_document(const std::string& path) {
+    const Bytes bytes = read_file_bytes(path);
+    const std::string text(bytes.begin(), bytes.end());
     const ReadResult result = read_document(text);
     if (result.error) {
-        err << path << ": " << describe(*result.error) << '\n';
-        return 1;
+        throw ToolError(path + ": " + describe(*result.error));
     }
-    out << check_summary(result.document) << '\n';
-    return 0;
+    return check_summary(result.document);
 }
-
-} // namespace kworender
 
 void add_check_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     CLI::App* check =
-        app.add_subcommand("check", "Check that a file is a well-formed description document");
-    check->add_option("document", *path, "The description document, plain or in its envelope")
+        app.add_subcommand("check", "Check that a file is a well-formed description document.");
+    check->add_option("DOCUMENT", *path, "The description document, plain or in its envelope")
         ->required();
-    check->callback([path] {
-        if (const int status = kworender::run_check(*path, std::cout, std::cerr)) {
-            throw CLI::RuntimeError(status);
-        }
-    });
+    check->callback([path] { write_stdout(check_document(*path) + '\n'); });
 }
+
+} // namespace kworender

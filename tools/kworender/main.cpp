@@ -1,9 +1,7 @@
 // kworender: renders form files through the KWORenderMgmt library, lists and dumps them,
 // builds them from text sources, and checks and previews description documents.
-#include "check_command.hpp"
 #include "commands.hpp"
 #include "io/tool_error.hpp"
-#include "preview_command.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -14,13 +12,14 @@ int main(int argc, char** argv) {
                  "kworender"};
     app.set_version_flag("--version", "kworender " KWORENDER_VERSION);
     app.require_subcommand(1);
+    kworender::use_help_format(app);
 
     kworender::add_render_command(app);
     kworender::add_list_command(app);
     kworender::add_dump_command(app);
     kworender::add_build_command(app);
-    add_check_command(app);
-    add_preview_command(app);
+    kworender::add_check_command(app);
+    kworender::add_preview_command(app);
 
     try {
         app.parse(argc, argv); // each subcommand runs in its callback

@@ -1,6 +1,7 @@
 #include "form_file_reader.hpp"
 
 #include "io/quoted_bytes.hpp"
+#include "io/unique_file.hpp"
 #include "io/tool_error.hpp"
 #include "record_layout.hpp"
 
@@ -12,10 +13,6 @@
 
 namespace kworender {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
 
 std::string describe(std::string_view what, std::size_t actual, std::size_t expected) {
     return std::string(what) + " is " + std::to_string(actual) + ", expected " +
@@ -75,7 +72,7 @@ Bytes read_stream_bytes(std::FILE* stream, const std::string& name) {
 }
 
 Bytes read_file_bytes(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const UniqueFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         throw ToolError(path + ": cannot open: " + std::strerror(errno));
     }
