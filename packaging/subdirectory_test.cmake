@@ -3,14 +3,6 @@
 # install rules), and runs the host on FORM_FILE against EXPECTED.
 include(${CMAKE_CURRENT_LIST_DIR}/check_host.cmake)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command} failed with ${status}:\n${out}")
-  endif()
-endfunction()
-
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/subdirectory -B ${WORK_DIR} -G ${GENERATOR}
     -DKWO_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}

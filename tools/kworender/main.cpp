@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
@@ -26,9 +27,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return app.exit(error);
     } catch (const kworender::ToolError& error) {
-        kworender::report(error.what());
-        return 1;
-    } catch (const kworender::ReportedFailure&) {
+        for (const std::string& message : error.messages()) {
+            kworender::report(message);
+        }
         return 1;
     }
     return 0;
