@@ -4,7 +4,7 @@
 #include "form_file_builder.hpp"
 #include "rich_text_builder.hpp"
 
-#include "../tools/kworender/io/unique_file.hpp"
+#include "../tools/kworender/io/stream.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 using namespace kwo_test;
 
-using Stream = kworender::UniqueFile;
+using kworender::Stream;
 
 [[maybe_unused]] Stream unbuffered(std::FILE* stream) {
     if (stream) {

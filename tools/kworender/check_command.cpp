@@ -3,7 +3,7 @@
 #include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "formfile/form_file_reader.hpp"
+#include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
 
@@ -12,11 +12,10 @@
 namespace kworender {
 
 std::string check_document(const std::string& path) {
-    const Bytes bytes = read_file_bytes(path);
-    const std::string text(bytes.begin(), bytes.end());
-    const ReadResult result = read_document(text);
+    LineInput input(path);
+    const ReadResult result = read_document(input.source());
     if (result.error) {
-        throw ToolError(path + ": " + describe(*result.error));
+        throw ToolError(input.name() + ": " + describe(*result.error));
     }
     return check_summary(result.document);
 }

@@ -4,10 +4,12 @@
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "document/svg_page.hpp"
-#include "formfile/form_file_reader.hpp"
 #include "io/atomic_output.hpp"
+#include "io/form_file_input.hpp"
+#include "io/input.hpp"
+#include "io/line_input.hpp"
+#include "io/stream.hpp"
 #include "io/tool_error.hpp"
-#include "io/unique_file.hpp"
 #include "io/write_stdout.hpp"
 
 #include "KWORenderMgmt.h"
@@ -18,26 +20,27 @@
 namespace kworender {
 namespace {
 
-// The document to draw.
-std::string source_document(const PreviewRequest& request) {
+// The document to draw, as read.
+ReadResult source_document(const PreviewRequest& request) {
     if (!request.document.empty()) {
-        const Bytes bytes = read_file_bytes(request.document);
-        return std::string(bytes.begin(), bytes.end());
+        LineInput input(request.document);
+        return read_document(input.source());
     }
-    auto bytes = render_form_document(request.form_file, request.form_name);
+    const FormFileInput input(request.form_file);
+    const auto bytes = render_form_document(input.path(), request.form_name);
     if (!bytes) {
-        throw ToolError(request.form_file + ": cannot render form " + request.form_name +
+        throw ToolError(input.name() + ": cannot render form " + request.form_name +
                         " (the file cannot be opened, fails its checks or holds a record that "
                         "cannot be used)");
     }
-    return *bytes;
+    return read_document(*bytes);
 }
 
 } // namespace
 
 std::optional<std::string> render_form_document(const std::string& form_file,
                                                 const std::string& form_name) {
-    const UniqueFile out(std::tmpfile());
+    const Stream out(std::tmpfile());
     if (!out) {
         return std::nullopt;
     }
@@ -48,22 +51,21 @@ std::optional<std::string> render_form_document(const std::string& form_file,
     if (failed || std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
         return std::nullopt;
     }
-    const Bytes bytes = read_stream_bytes(out.get(), "the rendered document");
+    const auto bytes = read_stream_bytes(out.get(), "the rendered document");
     return std::string(bytes.begin(), bytes.end());
 }
 
 std::string preview_svg(const PreviewRequest& request) {
-    const std::string bytes = source_document(request);
-    const std::string& name = request.document.empty() ? request.form_file : request.document;
-    const ReadResult result = read_document(bytes);
+    const ReadResult result = source_document(request);
+    const std::string name =
+        input_name(request.document.empty() ? request.form_file : request.document);
     if (result.error) {
         throw ToolError(name + ": " + describe(*result.error));
     }
     const auto& pages = result.document.pages;
     if (request.page < 1 || static_cast<std::size_t>(request.page) > pages.size()) {
-        throw ToolError(name + ": no page " + std::to_string(request.page) +
-                        " (the document has " + std::to_string(pages.size()) +
-                        (pages.size() == 1 ? " page)" : " pages)"));
+        throw ToolError(name + ": no page " + std::to_string(request.page) + " (the document has " +
+                        std::to_string(pages.size()) + (pages.size() == 1 ? " page)" : " pages)"));
     }
     return svg_page(pages[static_cast<std::size_t>(request.page - 1)]);
 }
