@@ -15,6 +15,7 @@ void add_render_command(CLI::App& app);
 void add_list_command(CLI::App& app);
 void add_dump_command(CLI::App& app);
 void add_build_command(CLI::App& app);
+void add_richtext_command(CLI::App& app);
 void add_check_command(CLI::App& app);
 void add_preview_command(CLI::App& app);
 
