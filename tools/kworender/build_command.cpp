@@ -16,6 +16,7 @@ struct BuildOptions {
 };
 
 void run_build(const BuildOptions& options) {
+    refuse_output_over_inputs(options.output, {options.source});
     const Bytes text = read_file_bytes(options.source);
     Bytes file;
     try {

@@ -16,4 +16,8 @@ void add_build_command(CLI::App& app);
 // Writes text to stdout; throws ToolError when stdout cannot take it.
 void write_stdout(const std::string& text);
 
+// Flushes stdout and std::cout; throws ToolError ("standard output: ...") when anything
+// written to them was lost.
+void finish_stdout();
+
 } // namespace kworender

@@ -3,7 +3,7 @@
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "document/svg_page.hpp"
-#include "formfile/form_file_reader.hpp"
+#include "formfile/form_choice.hpp"
 #include "io/atomic_output.hpp"
 #include "io/tool_error.hpp"
 
@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 namespace kworender {
@@ -33,6 +34,14 @@ std::optional<std::string> source_document(const PreviewRequest& request, std::o
             err << error.what() << '\n';
             return std::nullopt;
         }
+    }
+    try {
+        // Render's checks, so that a missing file, an unknown name or a broken stream is
+        // refused here as there rather than drawn from another file or another form.
+        choose_forms(request.form_file, load_form_file(request.form_file), {request.form_name});
+    } catch (const ToolError& error) {
+        err << error.what() << '\n';
+        return std::nullopt;
     }
     auto bytes = render_form_document(request.form_file, request.form_name);
     if (!bytes) {
@@ -63,6 +72,12 @@ std::optional<std::string> render_form_document(const std::string& form_file,
 }
 
 int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& err) {
+    try {
+        refuse_output_over_inputs(request.output, {request.form_file, request.document});
+    } catch (const ToolError& error) {
+        err << error.what() << '\n';
+        return 1;
+    }
     const auto bytes = source_document(request, err);
     if (!bytes) {
         return 1;
@@ -81,9 +96,8 @@ int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& 
     }
     const std::string svg = svg_page(pages[static_cast<std::size_t>(request.page - 1)]);
     if (request.output.empty()) {
-        out << svg;
-        out.flush();
-        return out ? 0 : 1;
+        out << svg; // a failed write is reported once the command is done
+        return 0;
     }
     // Written the way render -o writes: whole or not at all.
     try {
@@ -108,9 +122,10 @@ void add_preview_command(CLI::App& app) {
         ->excludes(file)
         ->excludes(form);
     file->needs(form);
-    preview->add_option("-o,--output", request->output, "SVG file to write (default: stdout)");
+    preview->add_option("-o,--output", request->output,
+                        "SVG file to write (default or '-': standard output)");
     preview->add_option("--page", request->page, "Page to draw, counted from 1")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     preview->callback([request] {
         if (request->document.empty() && request->form_name.empty()) {
             throw CLI::RequiredError("FILE FORM or --document");
