@@ -90,10 +90,12 @@ KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x
                                   int unused3, const char* text) KWO_NOEXCEPT;
 
 /* Writes the PAGE block for page, then renders the form named form_name from the form file
- * at path (or, when path does not exist, FORM_NAME.vxo in path's directory); names match
- * without regard to ASCII case, an unknown name renders the first form. Returns 0, or 1 when
- * the file cannot be opened, fails its checks, holds a record that cannot be used before the
- * form ends, or memory runs out; a null stream returns 1 and writes nothing. */
+ * at path (or, when path does not exist, FORM_NAME.vxo in path's directory: the form name is
+ * also a file name); names match without regard to ASCII case, an unknown name renders the
+ * first form. Only a regular file is read: a FIFO, device, socket or directory is refused
+ * without waiting on it. Returns 0, or 1 when the file cannot be opened or is not a regular
+ * file, fails its checks, holds a record that cannot be used before the form ends, or memory
+ * runs out; a null stream returns 1 and writes nothing. */
 KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
                             const char* form_name) KWO_NOEXCEPT;
 
