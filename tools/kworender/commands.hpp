@@ -17,7 +17,7 @@ void add_build_command(CLI::App& app);
 void write_stdout(const std::string& text);
 
 // Flushes stdout and std::cout; throws ToolError ("standard output: ...") when anything
-// written to them was lost.
-void finish_stdout();
+// written to them was lost. earlier_error is errno after writes that may have failed.
+void finish_stdout(int earlier_error = 0);
 
 } // namespace kworender

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -87,10 +88,11 @@ int main(int argc, char** argv) {
         app.parse(argc, argv); // each subcommand runs in its callback
         kworender::finish_stdout();
     } catch (const CLI::ParseError& error) {
+        errno = 0;
         const int status = app.exit(error);
         if (status == 0) {
             try {
-                kworender::finish_stdout(); // --help and --version print too
+                kworender::finish_stdout(errno); // --help and --version print too
             } catch (const kworender::ToolError& failure) {
                 kworender::report(failure.what());
                 return 1;

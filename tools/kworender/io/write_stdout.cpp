@@ -14,15 +14,15 @@ void write_stdout(const std::string& text) {
     }
 }
 
-void finish_stdout() {
+void finish_stdout(int earlier_error) {
     errno = 0;
     std::cout.flush();
     const bool flushed = std::fflush(stdout) == 0;
     if (flushed && !std::ferror(stdout) && std::cout.good()) {
         return;
     }
-    // An earlier write may have failed where errno has since been reused.
-    const int error = errno != 0 ? errno : EIO;
+    // A write that failed earlier may have emptied the buffer: its errno is the reason.
+    const int error = errno != 0 ? errno : earlier_error != 0 ? earlier_error : EIO;
     throw ToolError("standard output: " + std::string(std::strerror(error)));
 }
 

@@ -79,10 +79,11 @@ TEST(PreviewCommand, DrawsAFormFromItsFile) {
     ASSERT_EQ(preview({form_file, "amended", "-o", dir.file("page.svg")}), 0);
     EXPECT_EQ(kwo_test::read_file(dir.file("page.svg")), sample_page_svg());
 
-    // A path that does not exist finds FORM.vxo beside it, as the library does.
+    // A path that does not exist is refused as render refuses it, although the library
+    // would find FORM.vxo beside it.
     dir.write(std::string(SAMPLE_FORM_NAME) + ".vxo", sample_form_file());
-    ASSERT_EQ(preview({dir.file("gone.vxo"), SAMPLE_FORM_NAME, "-o", dir.file("by_name.svg")}), 0);
-    EXPECT_EQ(kwo_test::read_file(dir.file("by_name.svg")), sample_page_svg());
+    ASSERT_EQ(preview({dir.file("gone.vxo"), SAMPLE_FORM_NAME, "-o", dir.file("by_name.svg")}), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("by_name.svg")));
 }
 
 TEST(PreviewCommand, DrawsTheChosenPageOfADocument) {
@@ -127,8 +128,7 @@ TEST(PreviewCommand, FailsWithAReason) {
     const Case cases[] = {
         {"a form file that fails its checks",
          {bad_form, "AMENDED", "", "", 1},
-         bad_form + ": cannot render form AMENDED (the file cannot be opened, fails its checks "
-                    "or holds a record that cannot be used)\n"},
+         bad_form + ": header revision is 2, expected 1\n"},
         {"a broken document",
          {"", "", broken, "", 1},
          broken + ": line 27: expected \".O 0\", found \".O 1\"\n"},
