@@ -12,6 +12,9 @@
 
 namespace kworender {
 
+// Enough to see a pattern, few enough to read.
+constexpr std::size_t MAX_REPORTED_ERRORS = 20;
+
 int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
     std::string text;
     try {
@@ -21,10 +24,20 @@ int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
         err << error.what() << '\n';
         return 1;
     }
-    const ReadResult result = read_document(text);
+    const ReadResult result = read_document(text, MAX_REPORTED_ERRORS);
     if (result.error) {
         err << path << ": " << describe(*result.error) << '\n';
+        for (const ReadError& error : result.later_errors) {
+            err << path << ": " << describe(error) << '\n';
+        }
+        if (result.errors_beyond_limit > 0) {
+            err << path << ": " << result.errors_beyond_limit << " more "
+                << (result.errors_beyond_limit == 1 ? "problem" : "problems") << '\n';
+        }
         return 1;
+    }
+    for (const std::string& warning : host_mistakes(result.document)) {
+        err << path << ": warning: " << warning << '\n';
     }
     out << check_summary(result.document) << '\n';
     return 0;

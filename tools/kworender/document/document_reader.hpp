@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kworender {
 
@@ -19,8 +20,15 @@ struct ReadError {
 struct ReadResult {
     Document document; // what was read up to the error
     std::optional<ReadError> error;
+    // When asked to read on past the first error: the errors after it, up to the limit,
+    // and the count of those beyond it.
+    std::vector<ReadError> later_errors;
+    std::size_t errors_beyond_limit = 0;
 };
 
-ReadResult read_document(std::string_view bytes);
+// Reads up to the first line that does not belong to the format. With max_errors above 1 it
+// reads on from the next block keyword (PAGE, BOX, LINE, ARROW, TEXT or END) after each
+// error, and keeps up to max_errors of them.
+ReadResult read_document(std::string_view bytes, std::size_t max_errors = 1);
 
 } // namespace kworender

@@ -1,5 +1,7 @@
 #include "line_cursor.hpp"
 
+#include <algorithm>
+
 namespace kworender {
 namespace {
 
@@ -79,6 +81,20 @@ void LineCursor::fail_expected(std::string_view what) {
     }
     fail("expected " + std::string(what) + ", found " +
          (next ? quoted_line(*next, FOUND_BYTES) : std::string("the end of the document")));
+}
+
+void LineCursor::recover(std::span<const std::string_view> resume_at) {
+    failure_.reset();
+    while (!rest_.empty()) {
+        // Only a whole line, with its line feed, so that reading on from it takes it.
+        const std::size_t end = rest_.find('\n');
+        const std::string_view line = rest_.substr(0, end);
+        if (end != std::string_view::npos &&
+            std::find(resume_at.begin(), resume_at.end(), line) != resume_at.end()) {
+            return;
+        }
+        advance();
+    }
 }
 
 void LineCursor::fail(std::string message) {

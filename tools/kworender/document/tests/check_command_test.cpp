@@ -54,6 +54,72 @@ TEST(CheckCommand, ReportsTheBadLineOrTheUnreadableFile) {
     EXPECT_EQ(missing.err, dir.file("missing.txt") + ": cannot open: No such file or directory\n");
 }
 
+// Every broken element is reported, from the next block on, up to twenty, then counted.
+TEST(CheckCommand, ReportsEveryProblemUpToALimit) {
+    kwo_test::TempDir dir;
+    std::vector<std::string> lines;
+    std::istringstream document(sample_document(PLAIN, true));
+    for (std::string line; std::getline(document, line);) {
+        lines.push_back(line);
+    }
+    // The line numbers (from 1) of each element's ".X" line.
+    std::vector<std::size_t> x_lines;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].starts_with(".X ") && (lines[i - 1] == "BOX" || lines[i - 1] == "LINE" ||
+                                            lines[i - 1] == "TEXT" || lines[i - 1] == "ARROW")) {
+            x_lines.push_back(i + 1);
+        }
+    }
+    ASSERT_EQ(x_lines.size(), 62u);
+    for (const std::size_t broken : {std::size_t{3}, std::size_t{20}, x_lines.size()}) {
+        SCOPED_TRACE(broken);
+        std::vector<std::string> changed = lines;
+        std::string expected;
+        const std::string path = dir.file("broken.txt");
+        for (std::size_t i = 0; i < broken; ++i) {
+            changed[x_lines[i] - 1] = ".Z 1";
+            if (i < 20) {
+                expected += path + ": line " + std::to_string(x_lines[i]) +
+                            ": expected \".X <number>\", found \".Z 1\"\n";
+            }
+        }
+        if (broken > 20) {
+            expected += path + ": " + std::to_string(broken - 20) + " more problems\n";
+        }
+        std::string text;
+        for (const std::string& line : changed) {
+            text += line + '\n';
+        }
+        dir.write("broken.txt", text);
+        const Printed printed = check(path);
+        EXPECT_EQ(printed.status, 1);
+        EXPECT_EQ(printed.out, "");
+        EXPECT_EQ(printed.err, expected);
+    }
+}
+
+// A document the format allows but a host most likely did not mean: elements before the
+// first PAGE, and a header that announces more pages than it has.
+TEST(CheckCommand, WarnsOfWhatAHostMostLikelyGotWrong) {
+    kwo_test::TempDir dir;
+    const std::string form_file = dir.write("sample.vxo", sample_form_file());
+    kwo_test::Capture capture;
+    KWO_WriteHeader(PLAIN, capture.out(), 3, "", "", "", "");
+    KWO_Render_InitFieldNum(0);
+    KWO_Render_Rect(capture.out(), 100, 200, 500, 600, 0, 0, 10, 0, 0, 0);
+    KWO_Render_Rect(capture.out(), 100, 200, 500, 600, 0, 0, 10, 0, 0, 0);
+    KWO_VOXL_Render(PLAIN, capture.out(), 1, form_file.c_str(), SAMPLE_FORM_NAME);
+    KWO_WriteEnd(PLAIN, capture.out());
+    const std::string path = dir.write("mistaken.txt", capture.text());
+    const Printed printed = check(path);
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "ok: 2 pages, 33 elements (7 BOX, 5 LINE, 6 ARROW, 15 TEXT)\n");
+    EXPECT_EQ(printed.err, path + ": warning: 2 elements come before the first PAGE block\n" +
+                               path +
+                               ": warning: the header's .P says 3 but the document has 1 "
+                               "PAGE block\n");
+}
+
 // Runs `kworender preview ARGS...` through the command line parser; the exit status the
 // tool would have.
 int preview(std::vector<std::string> args) {
