@@ -15,6 +15,24 @@ struct BuildOptions {
     std::string output;
 };
 
+// A source may build a file on purpose that the library cannot render (to test a host), but
+// more often it is a mistake: say so, read by the tool's own reader, and succeed all the same.
+void warn_if_unrenderable(const std::string& output, Bytes bytes) {
+    const auto warn = [&output](const std::string& problem) {
+        report("warning: " + output + ": the library cannot render it: " + problem);
+    };
+    try {
+        const FormFile file = decode_form_file(std::move(bytes));
+        for (const DirEntry& entry : file.directory) {
+            if (const FormWalk walk = walk_form(file, entry); walk.problem) {
+                warn(walk_problem(entry, walk));
+            }
+        }
+    } catch (const FormatError& error) {
+        warn(error.what());
+    }
+}
+
 void run_build(const BuildOptions& options) {
     refuse_output_over_inputs(options.output, {options.source});
     const Bytes text = read_file_bytes(options.source);
@@ -27,6 +45,7 @@ void run_build(const BuildOptions& options) {
         throw ToolError(options.source + line + ": " + error.what());
     }
     write_file_atomically(options.output, file);
+    warn_if_unrenderable(options.output, std::move(file));
 }
 
 } // namespace

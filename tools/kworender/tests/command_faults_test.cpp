@@ -73,6 +73,34 @@ TEST(Commands, PreviewRefusesWhatRenderRefuses) {
     }
 }
 
+// build writes what the source says, but warns when the library cannot render the result.
+TEST(Commands, BuildWarnsOfAFileTheLibraryCannotRender) {
+    kwo_test::TempDir dir;
+    struct Case {
+        std::string source;
+        std::string warning; // empty: none
+    };
+    const Case cases[] = {
+        {dir.write("no_entry.src", "header\n"),
+         "kworender: warning: out.vxo: the library cannot render it: header entry count is 0: "
+         "the directory is empty\n"},
+        {KWORENDER_DATA_DIR "/cut_short.src",
+         "kworender: warning: out.vxo: the library cannot render it: form FormB: record at "
+         "offset 150 is cut short: its length is 64, the file has 32 bytes left\n"},
+        {KWORENDER_DATA_DIR "/two_forms.src", ""},
+    };
+    ToolOptions options;
+    options.directory = dir.file("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        fs::remove(dir.file("out.vxo"));
+        const auto run = run_tool({"build", c.source, "-o", "out.vxo"}, options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.warning);
+        EXPECT_TRUE(fs::is_regular_file(dir.file("out.vxo")));
+    }
+}
+
 TEST(Commands, CommandLineMistakesReadWell) {
     struct Case {
         std::vector<std::string> args;
