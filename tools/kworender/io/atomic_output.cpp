@@ -30,6 +30,12 @@ std::string error_text(int error = errno) {
 // A short name, so that it fits beside any target whose own name fits.
 constexpr const char* TEMPORARY_STEM = ".kworender-";
 
+void flush_stdout() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        throw ToolError("standard output: " + error_text());
+    }
+}
+
 fs::path directory_of(const fs::path& file) {
     const fs::path parent = file.parent_path();
     return parent.empty() ? fs::path(".") : parent;
@@ -215,9 +221,7 @@ AtomicOutput::~AtomicOutput() {
 
 void AtomicOutput::commit() {
     if (stream_ == stdout) {
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            throw ToolError("standard output: " + error_text());
-        }
+        flush_stdout();
         committed_ = true;
         return;
     }
@@ -295,9 +299,7 @@ AtomicOutput::~AtomicOutput() {
 
 void AtomicOutput::commit() {
     if (stream_ == stdout) {
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            throw ToolError("standard output: " + error_text());
-        }
+        flush_stdout();
         committed_ = true;
         return;
     }
