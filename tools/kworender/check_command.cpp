@@ -2,7 +2,7 @@
 
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "formfile/form_file_reader.hpp"
+#include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 
 #include <CLI/CLI.hpp>
@@ -16,31 +16,30 @@ namespace kworender {
 constexpr std::size_t MAX_REPORTED_ERRORS = 20;
 
 int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
-    std::string text;
     try {
-        const Bytes bytes = read_file_bytes(path);
-        text.assign(bytes.begin(), bytes.end());
+        LineInput input(path);
+        const ReadResult result = read_document(input.source(), MAX_REPORTED_ERRORS);
+        const std::string& name = input.name();
+        if (result.error) {
+            err << name << ": " << describe(*result.error) << '\n';
+            for (const ReadError& error : result.later_errors) {
+                err << name << ": " << describe(error) << '\n';
+            }
+            if (result.errors_beyond_limit > 0) {
+                err << name << ": " << result.errors_beyond_limit << " more "
+                    << (result.errors_beyond_limit == 1 ? "problem" : "problems") << '\n';
+            }
+            return 1;
+        }
+        for (const std::string& warning : host_mistakes(result.document)) {
+            err << name << ": warning: " << warning << '\n';
+        }
+        out << check_summary(result.document) << '\n';
+        return 0;
     } catch (const ToolError& error) {
         err << error.what() << '\n';
         return 1;
     }
-    const ReadResult result = read_document(text, MAX_REPORTED_ERRORS);
-    if (result.error) {
-        err << path << ": " << describe(*result.error) << '\n';
-        for (const ReadError& error : result.later_errors) {
-            err << path << ": " << describe(error) << '\n';
-        }
-        if (result.errors_beyond_limit > 0) {
-            err << path << ": " << result.errors_beyond_limit << " more "
-                << (result.errors_beyond_limit == 1 ? "problem" : "problems") << '\n';
-        }
-        return 1;
-    }
-    for (const std::string& warning : host_mistakes(result.document)) {
-        err << path << ": warning: " << warning << '\n';
-    }
-    out << check_summary(result.document) << '\n';
-    return 0;
 }
 
 } // namespace kworender

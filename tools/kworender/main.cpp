@@ -7,10 +7,13 @@
 #include "preview_command.hpp"
 
 #include <CLI/CLI.hpp>
+#include <KWORenderMgmt.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,7 +73,7 @@ std::optional<std::string> unknown_command(const CLI::App& app, int argc, char**
 int main(int argc, char** argv) {
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
                  "kworender"};
-    app.set_version_flag("--version", "kworender " KWORENDER_VERSION);
+    app.set_version_flag("--version", "kworender " KWO_VERSION_STRING);
     app.require_subcommand(1);
 
     kworender::add_render_command(app);
@@ -103,6 +106,13 @@ int main(int argc, char** argv) {
         kworender::report(error.what());
         return 1;
     } catch (const kworender::ReportedFailure&) {
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // Said without allocating: there may be no memory left to build a message in.
+        std::fputs("kworender: out of memory\n", stderr);
+        return 1;
+    } catch (const std::exception& error) {
+        kworender::report(error.what());
         return 1;
     }
     return 0;

@@ -5,6 +5,9 @@
 #include "document/svg_page.hpp"
 #include "formfile/form_choice.hpp"
 #include "io/atomic_output.hpp"
+#include "io/form_file_input.hpp"
+#include "io/input.hpp"
+#include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 
 #include "KWORenderMgmt.h"
@@ -24,32 +27,27 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// The document to draw, or none after telling err why there is none.
-std::optional<std::string> source_document(const PreviewRequest& request, std::ostream& err) {
-    if (!request.document.empty()) {
-        try {
-            const Bytes bytes = read_file_bytes(request.document);
-            return std::string(bytes.begin(), bytes.end());
-        } catch (const ToolError& error) {
-            err << error.what() << '\n';
-            return std::nullopt;
-        }
-    }
+// The document to draw, as read, or none after telling err why there is none.
+std::optional<ReadResult> source_document(const PreviewRequest& request, std::ostream& err) {
     try {
+        if (!request.document.empty()) {
+            LineInput input(request.document);
+            return read_document(input.source());
+        }
+        const FormFileInput input(request.form_file);
         // Render's checks, so that a missing file, an unknown name or a broken stream is
         // refused here as there rather than drawn from another file or another form.
-        choose_forms(request.form_file, load_form_file(request.form_file), {request.form_name});
-    } catch (const ToolError& error) {
-        err << error.what() << '\n';
-        return std::nullopt;
-    }
-    auto bytes = render_form_document(request.form_file, request.form_name);
-    if (!bytes) {
-        err << request.form_file << ": cannot render form " << request.form_name
+        choose_forms(input.name(), load_form_file(input.path(), input.name()), {request.form_name});
+        if (const auto bytes = render_form_document(input.path(), request.form_name)) {
+            return read_document(*bytes);
+        }
+        err << input.name() << ": cannot render form " << request.form_name
             << " (the file cannot be opened, fails its checks or holds a record that cannot "
                "be used)\n";
+    } catch (const ToolError& error) {
+        err << error.what() << '\n';
     }
-    return bytes;
+    return std::nullopt;
 }
 
 } // namespace
@@ -67,7 +65,7 @@ std::optional<std::string> render_form_document(const std::string& form_file,
     if (failed || std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
         return std::nullopt;
     }
-    const Bytes bytes = read_stream_bytes(out.get(), "the rendered document");
+    const auto bytes = read_stream_bytes(out.get(), "the rendered document");
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -78,12 +76,13 @@ int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& 
         err << error.what() << '\n';
         return 1;
     }
-    const auto bytes = source_document(request, err);
-    if (!bytes) {
+    const auto read = source_document(request, err);
+    if (!read) {
         return 1;
     }
-    const std::string& name = request.document.empty() ? request.form_file : request.document;
-    const ReadResult result = read_document(*bytes);
+    const ReadResult& result = *read;
+    const std::string name =
+        input_name(request.document.empty() ? request.form_file : request.document);
     if (result.error) {
         err << name << ": " << describe(*result.error) << '\n';
         return 1;

@@ -3,6 +3,7 @@
 #include "commands.hpp"
 #include "formfile/form_choice.hpp"
 #include "io/atomic_output.hpp"
+#include "io/form_file_input.hpp"
 #include "io/tool_error.hpp"
 
 #include "KWORenderMgmt.h"
@@ -24,8 +25,8 @@ struct RenderOptions {
     std::string language;
 };
 
-void write_document(const RenderOptions& options, const std::vector<const DirEntry*>& forms,
-                    std::FILE* out) {
+void write_document(const RenderOptions& options, const FormFileInput& input,
+                    const std::vector<const DirEntry*>& forms, std::FILE* out) {
     const int envelope = options.envelope ? 1 : 0;
     KWO_WriteHeader(envelope, out, static_cast<int>(forms.size()), options.title.c_str(),
                     options.language.c_str(), options.user_guid.c_str(),
@@ -33,9 +34,9 @@ void write_document(const RenderOptions& options, const std::vector<const DirEnt
     int page = 0;
     for (const DirEntry* entry : forms) {
         KWO_Render_InitFieldNum(0); // each page's elements are numbered from 0001
-        if (KWO_VOXL_Render(envelope, out, ++page, options.path.c_str(), entry->name.c_str()) !=
+        if (KWO_VOXL_Render(envelope, out, ++page, input.path().c_str(), entry->name.c_str()) !=
             0) {
-            throw ToolError(options.path + ": form " + display_name(*entry) +
+            throw ToolError(input.name() + ": form " + display_name(*entry) +
                             ": the library could not render it");
         }
     }
@@ -44,10 +45,11 @@ void write_document(const RenderOptions& options, const std::vector<const DirEnt
 
 void run_render(const RenderOptions& options) {
     refuse_output_over_inputs(options.output, {options.path});
-    const FormFile file = load_form_file(options.path);
-    const std::vector<const DirEntry*> forms = choose_forms(options.path, file, options.forms);
+    const FormFileInput input(options.path);
+    const FormFile file = load_form_file(input.path(), input.name());
+    const std::vector<const DirEntry*> forms = choose_forms(input.name(), file, options.forms);
     AtomicOutput output(options.output.empty() ? "-" : options.output);
-    write_document(options, forms, output.stream());
+    write_document(options, input, forms, output.stream());
     output.commit();
 }
 

@@ -4,6 +4,8 @@
 
 #include "document.hpp"
 
+#include "io/line_source.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,9 +28,11 @@ struct ReadResult {
     std::size_t errors_beyond_limit = 0;
 };
 
-// Reads up to the first line that does not belong to the format. With max_errors above 1 it
-// reads on from the next block keyword (PAGE, BOX, LINE, ARROW, TEXT or END) after each
-// error, and keeps up to max_errors of them.
+// Reads the lines as they come: only the document read so far is held. Whatever the source
+// throws goes through. Reading stops at the first line that does not belong to the format;
+// with max_errors above 1 it reads on from the next block keyword (PAGE, BOX, LINE, ARROW,
+// TEXT or END) after each error, and keeps up to max_errors of them.
+ReadResult read_document(const LineSource& lines, std::size_t max_errors = 1);
 ReadResult read_document(std::string_view bytes, std::size_t max_errors = 1);
 
 } // namespace kworender

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formfile/little_endian.hpp"
+#include "io/line_source.hpp"
 #include "io/tool_error.hpp"
 
 #include <cstddef>
@@ -19,6 +20,8 @@ struct SourceError : FormatError {
     std::size_t line;
 };
 
+// Builds from the lines as they come; whatever the source throws goes through.
+Bytes build_form_file(const LineSource& lines);
 Bytes build_form_file(std::string_view source);
 
 // A word that can name a form in a source: printable ASCII without spaces, quotes, # or =.
