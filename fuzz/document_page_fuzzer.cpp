@@ -121,7 +121,7 @@ void require_xml_characters(std::string_view text) {
         std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         require(lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4), "text is valid UTF-8", text);
         require(i + length <= text.size(), "text is valid UTF-8", text);
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t c = length == 1 ? char32_t{lead} : char32_t{lead} & (0x7Fu >> length);
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             require((next & 0xC0) == 0x80, "text is valid UTF-8", text);
