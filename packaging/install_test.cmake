@@ -1,7 +1,6 @@
 # Installs BUILD_DIR into WORK_DIR/prefix, checks what was installed, then builds the example
 # host against the installed copy twice (CMake package, pkg-config) and runs both.
 include(${CMAKE_CURRENT_LIST_DIR}/check_host.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_command.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -3,7 +3,7 @@
 # unless HOST imports exactly the names in EXPORTS from KWORenderMgmt.dll (read with
 # OBJDUMP -p). With LAUNCHER (a|b|c) it also runs HOST, from the DLL's folder, and fails
 # unless it exits with 0.
-include(${CMAKE_CURRENT_LIST_DIR}/../run_command.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../check_host.cmake) # run()
 
 run(${CLANG} --target=${TARGET} -Wall -Wextra -Werror -I${INCLUDE_DIR} -isystem ${SYSTEM_INCLUDE_DIR}
     -c ${SOURCE} -o ${HOST}.obj)

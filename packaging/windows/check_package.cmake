@@ -42,7 +42,7 @@ if(NOT packed STREQUAL expected)
   message(FATAL_ERROR "${PACKAGE} holds other files\n  packed:   ${packed}\n  expected: ${expected}")
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../run_command.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../check_host.cmake) # run()
 
 set(hosts ${SOURCE_DIR}/tests/c_host)
 foreach(crt msvcrt ucrt)

@@ -1,44 +1,57 @@
 #include "check_command.hpp"
 
+#include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
 
-#include <CLI/CLI.hpp>
-
-#include <iostream>
+#include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace kworender {
 
-int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
-    try {
-        LineInput input(path);
-        const ReadResult result = read_document(input.source());
-        if (result.error) {
-            err << input.name() << ": " << describe(*result.error) << '\n';
-            return 1;
-        }
-        out << check_summary(result.document) << '\n';
-        return 0;
-    } catch (const ToolError& error) {
-        err << error.what() << '\n';
-        return 1;
-    }
-}
+// Enough to see a pattern, few enough to read.
+constexpr std::size_t MAX_REPORTED_ERRORS = 20;
 
-} // namespace kworender
+CheckResult check_document(const std::string& path) {
+    LineInput input(path);
+    const ReadResult result = read_document(input.source(), MAX_REPORTED_ERRORS);
+    const std::string& name = input.name();
+    if (result.error) {
+        std::vector<std::string> messages{name + ": " + describe(*result.error)};
+        for (const ReadError& error : result.later_errors) {
+            messages.push_back(name + ": " + describe(error));
+        }
+        if (result.errors_beyond_limit > 0) {
+            messages.push_back(
+                name + ": " + std::to_string(result.errors_beyond_limit) +
+                (result.errors_beyond_limit == 1 ? " more problem" : " more problems"));
+        }
+        throw ToolError(std::move(messages));
+    }
+    CheckResult checked{check_summary(result.document), {}};
+    for (const std::string& warning : host_mistakes(result.document)) {
+        checked.warnings.push_back(name + ": warning: " + warning);
+    }
+    return checked;
+}
 
 void add_check_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     CLI::App* check =
-        app.add_subcommand("check", "Check that a file is a well-formed description document");
-    check->add_option("document", *path, "The description document, plain or in its envelope")
+        app.add_subcommand("check", "Check that a file is a well-formed description document.");
+    check->add_option("DOCUMENT", *path, "The description document, plain or in its envelope")
         ->required();
     check->callback([path] {
-        if (const int status = kworender::run_check(*path, std::cout, std::cerr)) {
-            throw CLI::RuntimeError(status);
+        const CheckResult checked = check_document(*path);
+        for (const std::string& warning : checked.warnings) {
+            report(warning);
         }
+        write_stdout(checked.summary + '\n');
     });
 }
+
+} // namespace kworender

@@ -2,18 +2,18 @@
 // the count of pages and elements.
 #pragma once
 
-#include <iosfwd>
 #include <string>
-
-namespace CLI {
-class App;
-}
-
-void add_check_command(CLI::App& app);
+#include <vector>
 
 namespace kworender {
 
-// Prints the summary to out and returns 0, or the bad line to err and returns 1.
-int run_check(const std::string& path, std::ostream& out, std::ostream& err);
+struct CheckResult {
+    std::string summary;               // "ok: 1 page, ...", without its line feed
+    std::vector<std::string> warnings; // what a host most likely got wrong, file named
+};
+
+// Checks the document at path; throws ToolError naming the file and each bad line (up to a
+// limit, then how many more).
+CheckResult check_document(const std::string& path);
 
 } // namespace kworender

@@ -1,5 +1,9 @@
 #include "line_cursor.hpp"
 
+#include "io/quoted_bytes.hpp"
+
+#include <algorithm>
+
 namespace kworender {
 namespace {
 
@@ -9,20 +13,8 @@ constexpr std::size_t FOUND_BYTES = 40;
 } // namespace
 
 std::string quoted_line(std::string_view line, std::size_t max_bytes) {
-    static constexpr std::string_view HEX = "0123456789ABCDEF";
-    std::string text = "\"";
-    for (std::size_t i = 0; i < line.size() && i < max_bytes; ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-            text += line[i];
-        } else {
-            text += "\\x";
-            text += HEX[byte >> 4];
-            text += HEX[byte & 15];
-        }
-    }
-    text += line.size() > max_bytes ? "\"..." : "\"";
-    return text;
+    const std::string quoted = quote_bytes(line.substr(0, max_bytes));
+    return line.size() > max_bytes ? quoted + "..." : quoted;
 }
 
 std::optional<std::string_view> LineCursor::next_raw() {
@@ -93,6 +85,18 @@ void LineCursor::fail_expected(std::string_view what) {
     }
     fail("expected " + std::string(what) + ", found " +
          (next ? quoted_line(*next, FOUND_BYTES) : std::string("the end of the document")));
+}
+
+void LineCursor::recover(std::span<const std::string_view> resume_at) {
+    failure_.reset();
+    while (const auto raw = next_raw()) {
+        // Only a whole line, with its line feed, so that reading on from it takes it.
+        if (raw->ends_with('\n') && std::find(resume_at.begin(), resume_at.end(),
+                                              raw->substr(0, raw->size() - 1)) != resume_at.end()) {
+            return;
+        }
+        advance();
+    }
 }
 
 void LineCursor::fail(std::string message) {

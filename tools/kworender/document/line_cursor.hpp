@@ -7,13 +7,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace kworender {
 
-// A line quoted for a message: bytes outside printable ASCII (and the quote and backslash)
-// as \xNN, cut after max_bytes.
+// A line quoted for a message as every message quotes bytes (quote_bytes), cut after
+// max_bytes.
 std::string quoted_line(std::string_view line, std::size_t max_bytes = std::string_view::npos);
 
 class LineCursor {
@@ -37,6 +38,10 @@ class LineCursor {
     void fail_expected(std::string_view what);
     // Fails on the next line with a message of its own.
     void fail(std::string message);
+
+    // Forgets the failure and skips to the next line that is one of resume_at (or the end),
+    // so that a checker can read on and find the next problem.
+    void recover(std::span<const std::string_view> resume_at);
 
     bool failed() const { return failure_.has_value(); }
     std::size_t failure_line() const { return failure_line_; }
