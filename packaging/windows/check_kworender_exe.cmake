@@ -30,7 +30,7 @@ function(check)
     endif()
   endif()
   if(DEFINED CASE_STDERR AND NOT err STREQUAL "${CASE_STDERR}\n")
-    list(APPEND problems "standard error is not the line: ${CASE_STDERR}")
+    list(APPEND problems "standard error is not the line: ${CASE_STDERR}\n  but: ${err}")
   elseif(NOT DEFINED CASE_STDERR AND NOT err STREQUAL "")
     list(APPEND problems "standard error is not empty: ${err}")
   endif()
@@ -49,7 +49,9 @@ endfunction()
 
 check(EXIT 0 STDOUT ${DATA_DIR}/version.txt ARGS --version)
 check(EXIT 0 ARGS build two_forms.src -o two_forms.vxo)
-check(EXIT 0 ARGS build cut_short.src -o cut_short.vxo)
+check(EXIT 0
+      STDERR "kworender: warning: cut_short.vxo: the library cannot render it: form FormB: record at offset 150 is cut short: its length is 64, the file has 32 bytes left"
+      ARGS build cut_short.src -o cut_short.vxo)
 check(EXIT 0 STDOUT ${DATA_DIR}/two_forms_document.txt ARGS render two_forms.vxo)
 check(EXIT 0 STDOUT ${DATA_DIR}/two_forms_envelope.txt
       ARGS render two_forms.vxo formb FORMA --envelope --user-guid {user} --password-guid

@@ -76,10 +76,10 @@ std::optional<std::string> unknown_command(const CLI::App& app, int argc, char**
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    // Bytes in and out as on every other system: in text mode the runtime would turn each line
-    // feed written into CR LF, and CR LF read into a line feed.
+    // Documents, dumps and SVG go out with the bytes they have on every other system: in text
+    // mode the runtime would write each line feed as CR LF. (Standard input is switched where
+    // it is read.)
     _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stdin), _O_BINARY);
 #endif
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
                  "kworender"};
