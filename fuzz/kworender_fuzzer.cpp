@@ -20,15 +20,15 @@ using namespace kworender;
 
 // A form file rejected by its header or directory checks is a fine outcome; anything else
 // thrown is a fault and reaches libFuzzer as a crash.
-std::optional<FormFile> decode_or_reject(const Bytes& bytes) {
+std::optional<DecodedFormFile> decode_or_reject(const Bytes& bytes) {
     try {
-        return decode_form_file(bytes);
+        return decode_form_file(FormBytes(bytes));
     } catch (const FormatError&) {
         return std::nullopt;
     }
 }
 
-void check_round_trip(const FormFile& file) {
+void check_round_trip(const DecodedFormFile& file, const Bytes& bytes) {
     list_form_file(file);
     const Dump dump = dump_form_file(file);
     Bytes rebuilt;
@@ -37,7 +37,7 @@ void check_round_trip(const FormFile& file) {
     } catch (const FormatError& error) {
         kwo_fuzz::contract_violated("a dump builds", error.what());
     }
-    kwo_fuzz::require(rebuilt == file.bytes, "a dump builds back to the same bytes");
+    kwo_fuzz::require(rebuilt == bytes, "a dump builds back to the same bytes");
     for (const DirEntry& entry : file.directory) {
         dump_one_form(file, entry);
     }
@@ -48,8 +48,8 @@ void check_round_trip(const FormFile& file) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Bytes bytes(data, data + size);
     if (size > 0 && data[0] == 0) {
-        if (const std::optional<FormFile> file = decode_or_reject(bytes)) {
-            check_round_trip(*file);
+        if (const std::optional<DecodedFormFile> file = decode_or_reject(bytes)) {
+            check_round_trip(*file, bytes);
         }
         return 0;
     }
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } catch (const FormatError&) {
         return 0; // a source error, reported with its line by the tool
     }
-    if (const std::optional<FormFile> file = decode_or_reject(built)) {
-        check_round_trip(*file);
+    if (const std::optional<DecodedFormFile> file = decode_or_reject(built)) {
+        check_round_trip(*file, built);
     }
     return 0;
 }

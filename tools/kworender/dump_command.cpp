@@ -14,11 +14,11 @@ struct DumpOptions {
 };
 
 void run_dump(const DumpOptions& options) {
-    const FormFile file = load_form_file(options.path);
+    const DecodedFormFile file = load_form_file(options.path);
     Dump dump;
     if (options.form.empty()) {
         dump = dump_form_file(file);
-    } else if (const DirEntry* entry = find_form(file, options.form)) {
+    } else if (const DirEntry* entry = find_named_form(file, options.form)) {
         dump = dump_one_form(file, *entry);
     } else {
         throw ToolError(options.path + ": " + missing_form_message(file, options.form));

@@ -6,8 +6,7 @@
 #include "formfile/form_file_reader.hpp"
 #include "io/atomic_output.hpp"
 #include "io/tool_error.hpp"
-
-#include "KWORenderMgmt.h"
+#include "library_render.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -17,11 +16,6 @@
 
 namespace kworender {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The document to draw, or none after telling err why there is none.
 std::optional<std::string> source_document(const PreviewRequest& request, std::ostream& err) {
@@ -44,23 +38,6 @@ std::optional<std::string> source_document(const PreviewRequest& request, std::o
 }
 
 } // namespace
-
-std::optional<std::string> render_form_document(const std::string& form_file,
-                                                const std::string& form_name) {
-    const UniqueFile out(std::tmpfile());
-    if (!out) {
-        return std::nullopt;
-    }
-    KWO_WriteHeader(0, out.get(), 1, form_name.c_str(), "", "", "");
-    KWO_Render_InitFieldNum(0);
-    const int failed = KWO_VOXL_Render(0, out.get(), 1, form_file.c_str(), form_name.c_str());
-    KWO_WriteEnd(0, out.get());
-    if (failed || std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
-        return std::nullopt;
-    }
-    const Bytes bytes = read_stream_bytes(out.get(), "the rendered document");
-    return std::string(bytes.begin(), bytes.end());
-}
 
 int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& err) {
     const auto bytes = source_document(request, err);

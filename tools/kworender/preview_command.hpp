@@ -22,11 +22,6 @@ struct PreviewRequest {
     int page = 1;         // counted from 1 in document order
 };
 
-// The plain document the library writes for one form as its only page, or none when the
-// form file cannot be rendered.
-std::optional<std::string> render_form_document(const std::string& form_file,
-                                                const std::string& form_name);
-
 // Writes the SVG and returns 0, or tells err what went wrong and returns 1.
 int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& err);
 

@@ -4,8 +4,7 @@
 #include "formfile/form_file_reader.hpp"
 #include "io/atomic_output.hpp"
 #include "io/tool_error.hpp"
-
-#include "KWORenderMgmt.h"
+#include "library_render.hpp"
 
 #include <memory>
 #include <vector>
@@ -26,7 +25,8 @@ struct RenderOptions {
 
 // The entries to render, in page order. Every one is checked here, so that a bad name or a
 // broken stream is reported before anything is written.
-std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const FormFile& file) {
+std::vector<const DirEntry*> choose_forms(const RenderOptions& options,
+                                          const DecodedFormFile& file) {
     std::vector<const DirEntry*> chosen;
     if (options.forms.empty()) {
         for (const DirEntry& entry : file.directory) {
@@ -34,19 +34,20 @@ std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const Fo
         }
     }
     for (const std::string& name : options.forms) {
-        const DirEntry* entry = find_form(file, name);
+        const DirEntry* entry = find_named_form(file, name);
         if (!entry) {
             throw ToolError(options.path + ": " + missing_form_message(file, name));
         }
         chosen.push_back(entry);
     }
+    const StreamSummaries walks(file);
     for (const DirEntry* entry : chosen) {
-        if (const FormWalk walk = walk_form(file, *entry); walk.problem) {
+        if (const StreamSummary& walk = walks.of(*entry); walk.problem) {
             throw ToolError(options.path + ": " + walk_problem(*entry, walk));
         }
         // The library looks forms up by name, so a later entry of the same name is out of
         // its reach: its page shows the first one.
-        if (const DirEntry* found = find_form(file, entry->name); found != entry) {
+        if (const DirEntry* found = find_named_form(file, entry->name); found != entry) {
             report(options.path + ": warning: entry " + std::to_string(entry->index) + " \"" +
                    display_name(*entry) + "\" renders as entry " + std::to_string(found->index) +
                    ", the first of that name");
@@ -57,24 +58,20 @@ std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const Fo
 
 void write_document(const RenderOptions& options, const std::vector<const DirEntry*>& forms,
                     std::FILE* out) {
-    const int envelope = options.envelope ? 1 : 0;
-    KWO_WriteHeader(envelope, out, static_cast<int>(forms.size()), options.title.c_str(),
-                    options.language.c_str(), options.user_guid.c_str(),
-                    options.password_guid.c_str());
-    int page = 0;
+    std::vector<std::string> names;
     for (const DirEntry* entry : forms) {
-        KWO_Render_InitFieldNum(0); // each page's elements are numbered from 0001
-        if (KWO_VOXL_Render(envelope, out, ++page, options.path.c_str(), entry->name.c_str()) !=
-            0) {
-            throw ToolError(options.path + ": form " + display_name(*entry) +
-                            ": the library could not render it");
-        }
+        names.push_back(entry->name);
     }
-    KWO_WriteEnd(envelope, out);
+    const DocumentFrame frame{options.envelope, options.title, options.language, options.user_guid,
+                              options.password_guid};
+    if (const auto failed = write_form_document(out, options.path, names, frame)) {
+        throw ToolError(options.path + ": form " + display_name(*forms[*failed]) +
+                        ": the library could not render it");
+    }
 }
 
 void run_render(const RenderOptions& options) {
-    const FormFile file = load_form_file(options.path);
+    const DecodedFormFile file = load_form_file(options.path);
     const std::vector<const DirEntry*> forms = choose_forms(options, file);
     if (options.output.empty()) {
         write_document(options, forms, stdout);

@@ -15,9 +15,9 @@ struct Dump {
 };
 
 // The whole file: header, directory, then streams and any other bytes in file order.
-Dump dump_form_file(const FormFile& file);
+Dump dump_form_file(const DecodedFormFile& file);
 
 // One form as the source of a file that holds only that form.
-Dump dump_one_form(const FormFile& file, const DirEntry& entry);
+Dump dump_one_form(const DecodedFormFile& file, const DirEntry& entry);
 
 } // namespace kworender

@@ -3,7 +3,7 @@
 // entry count and stream offsets are worked out unless the source gives them.
 #pragma once
 
-#include "formfile/little_endian.hpp"
+#include "formfile/bytes.hpp"
 #include "io/tool_error.hpp"
 
 #include <cstddef>
@@ -20,8 +20,5 @@ struct SourceError : FormatError {
 };
 
 Bytes build_form_file(std::string_view source);
-
-// A word that can name a form in a source: printable ASCII without spaces, quotes, # or =.
-bool is_label(std::string_view word);
 
 } // namespace kworender

@@ -63,7 +63,7 @@ TEST(FormDump, ShowsSharedStreamsAndBytesOutsideEveryStream) {
 
 TEST(FormDump, ReportsAMalformedStreamAfterShowingWhatCameBefore) {
     const std::string rect = rect_record(1, 2, 3, 4, 5, 6, 7);
-    const kworender::FormFile file = decode(form_file({{"F", {rect, rect.substr(0, 8)}}}));
+    const kworender::DecodedFormFile file = decode(form_file({{"F", {rect, rect.substr(0, 8)}}}));
     const kworender::Dump dump = kworender::dump_one_form(file, file.directory[0]);
     EXPECT_EQ(dump.source.substr(0, dump.source.find("rect")),
               "header  # @0, 1 form\nentry \"F\"  # @6, stream at 46\n\nform F\n");

@@ -49,7 +49,7 @@ TEST(FormFileReader, NamesTheHeaderOrDirectoryCheckThatFails) {
 
 TEST(FormFileReader, DecodesTheDirectory) {
     std::string name_with_junk("AB\0junk", 7);
-    const kworender::FormFile file =
+    const kworender::DecodedFormFile file =
         decode(form_file({{name_with_junk, {end_record()}}, {std::string(32, 'N'), {}}}));
     ASSERT_EQ(file.directory.size(), 2u);
     EXPECT_EQ(file.directory[0].name, "AB");
@@ -60,11 +60,11 @@ TEST(FormFileReader, DecodesTheDirectory) {
 }
 
 TEST(FormFileReader, FindsFormsAsTheLibraryDoes) {
-    const kworender::FormFile file =
+    const kworender::DecodedFormFile file =
         decode(form_file({{"FormA", {end_record()}}, {"forma", {}}, {"B", {}}}));
-    EXPECT_EQ(kworender::find_form(file, "FORMA"), &file.directory[0]);
-    EXPECT_EQ(kworender::find_form(file, "b"), &file.directory[2]);
-    EXPECT_EQ(kworender::find_form(file, "Form"), nullptr);
+    EXPECT_EQ(kworender::find_named_form(file, "FORMA"), &file.directory[0]);
+    EXPECT_EQ(kworender::find_named_form(file, "b"), &file.directory[2]);
+    EXPECT_EQ(kworender::find_named_form(file, "Form"), nullptr);
     EXPECT_EQ(kworender::missing_form_message(file, "C"),
               "no form named \"C\" (the file holds FormA, forma, B)");
 }
@@ -100,9 +100,10 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
-        const kworender::FormFile file = decode(form_file({{"F", {c.stream}}}));
-        const kworender::FormWalk walk = kworender::walk_form(file, file.directory[0]);
-        EXPECT_EQ(walk.records.size(), c.records);
+        const kworender::DecodedFormFile file = decode(form_file({{"F", {c.stream}}}));
+        const kworender::StreamSummary walk =
+            kworender::walk_stream(file, file.directory[0].offset);
+        EXPECT_EQ(walk.records, c.records);
         EXPECT_EQ(walk.problem.value_or(""), c.problem);
         if (walk.problem) {
             EXPECT_EQ(walk.problem_offset, c.problem_offset);
@@ -113,14 +114,14 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
 TEST(FormFileReader, AStreamOffsetPastTheEndIsAProblem) {
     std::string file = ONE_FORM;
     file[42] = 100; // the entry's offset
-    const kworender::FormFile decoded = decode(file);
-    EXPECT_EQ(kworender::walk_form(decoded, decoded.directory[0]).problem,
+    const kworender::DecodedFormFile decoded = decode(file);
+    EXPECT_EQ(kworender::walk_stream(decoded, decoded.directory[0].offset).problem,
               "no record at offset 100: the file ends at 50");
 }
 
 TEST(FormList, CountsEachKindAndShowsWhereAStreamBreaks) {
     const std::string rect = rect_record(0, 0, 0, 0, 0, 0, 0);
-    const kworender::FormFile file = decode(form_file({
+    const kworender::DecodedFormFile file = decode(form_file({
         {"FORMA",
          {rect, rect, text_record(0, 0, 0, 8, 0, ""), record(6, ""), arrow_record(0, 0, 0, 0, 0),
           end_record()}},
