@@ -1,8 +1,12 @@
 // Fuzz target: the host tool's two readers of outside bytes. An input that starts with a NUL
 // (as every form file does, its header being type 0) is a form file: it is decoded, listed
 // and dumped. Any other input is a build source. Either way the round trip must hold: a form
-// file that decodes dumps to a source that builds back to the very same bytes.
+// file that decodes dumps to a source that builds back to the very same bytes. And the tool
+// must agree with the library on the form file (library_agreement.hpp), for the first few
+// forms by name and for a name the directory does not hold.
 #include "document_contract.hpp"
+#include "form_file_builder.hpp"
+#include "library_agreement.hpp"
 
 #include "formfile/form_dump.hpp"
 #include "formfile/form_file_reader.hpp"
@@ -43,14 +47,35 @@ void check_round_trip(const DecodedFormFile& file, const Bytes& bytes) {
     }
 }
 
+constexpr std::size_t AGREEMENT_FORMS = 8;
+
+void check_agreement(const std::optional<DecodedFormFile>& file, const Bytes& bytes) {
+    static const kwo_test::TempDir directory; // removed when the process exits normally
+    const std::string path = directory.write("form.vxo", std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> names{"\x01 no such form"};
+    if (file) {
+        for (std::size_t k = 0; k < file->directory.size() && k < AGREEMENT_FORMS; ++k) {
+            names.push_back(file->directory[k].name);
+        }
+    }
+    for (const std::string& name : names) {
+        const kworender_agreement::LibraryPage page = kworender_agreement::render_page(path, name);
+        if (auto differs = kworender_agreement::disagreement(file ? &*file : nullptr, name, page)) {
+            kwo_fuzz::contract_violated("the tool agrees with the library", *differs);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Bytes bytes(data, data + size);
     if (size > 0 && data[0] == 0) {
-        if (const std::optional<DecodedFormFile> file = decode_or_reject(bytes)) {
+        const std::optional<DecodedFormFile> file = decode_or_reject(bytes);
+        if (file) {
             check_round_trip(*file, bytes);
         }
+        check_agreement(file, bytes);
         return 0;
     }
     Bytes built;
@@ -59,8 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } catch (const FormatError&) {
         return 0; // a source error, reported with its line by the tool
     }
-    if (const std::optional<DecodedFormFile> file = decode_or_reject(built)) {
+    const std::optional<DecodedFormFile> file = decode_or_reject(built);
+    if (file) {
         check_round_trip(*file, built);
     }
+    check_agreement(file, built);
     return 0;
 }

@@ -53,8 +53,8 @@ void render_arrow_record(FILE* out, std::span<const uint8_t> r) {
                         format::read_signed(r, reserved24));
 }
 
-void render_element_record(int xml_envelope, FILE* out, std::span<const uint8_t> r) {
-    switch (static_cast<format::RecordType>(r[0])) {
+void render_element_record(int xml_envelope, FILE* out, uint8_t type, std::span<const uint8_t> r) {
+    switch (static_cast<format::RecordType>(type)) {
     case format::RecordType::rect:
         render_rect_record(out, r);
         break;
@@ -79,7 +79,7 @@ RecordOutcome render_form_record(int xml_envelope, FILE* out, std::span<const ui
         if (r.size() < format::smallest_stream_length(type)) {
             return RecordOutcome::malformed;
         }
-        render_element_record(xml_envelope, out, r);
+        render_element_record(xml_envelope, out, type, r);
         return RecordOutcome::next;
     case format::StreamRole::skipped:
         return RecordOutcome::next;
