@@ -2,9 +2,13 @@
 // the list table built on it.
 #include "form_file_builder.hpp"
 #include "formfile/form_list.hpp"
+#include "rich_text_builder.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -137,6 +141,55 @@ TEST(FormList, CountsEachKindAndShowsWhereAStreamBreaks) {
     EXPECT_EQ(listing.problems,
               std::vector<std::string>{"form Broken: record at offset 282 is cut short: its "
                                        "length is 32, the file has 10 bytes left"});
+}
+
+// Records of every size up to the longest, so that they straddle the read buffer's end in
+// every way: read from the file on demand, list and dump give what they give for the bytes
+// in memory.
+TEST(FormFileReader, AFileReadOnDemandReadsAsTheBytesInMemory) {
+    std::vector<std::string> records;
+    for (std::size_t size = 0; size < 65000; size = size * 3 + 7) {
+        records.push_back(
+            text_record(1, 2, 0, 8, 0, std::string(size, 'x') + rich_text({{"", "y"}})));
+        records.push_back(record(6, std::string(size % 1000, '\x06')));
+    }
+    records.push_back(text_record(1, 2, 0, 8, 0, std::string(65535 - 20, 'z')));
+    records.push_back(end_record());
+    const std::string bytes =
+        form_file({{"LONG", records}, {"SHORT", {end_record()}}}) + std::string(200000, '\0');
+    const TempDir dir;
+    const kworender::DecodedFormFile from_file =
+        kworender::load_form_file(dir.write("long.vxo", bytes));
+    const kworender::DecodedFormFile in_memory = decode(bytes);
+    EXPECT_EQ(from_file.bytes.size(), bytes.size());
+    const kworender::Listing listing = kworender::list_form_file(from_file);
+    EXPECT_EQ(listing.table, kworender::list_form_file(in_memory).table);
+    EXPECT_TRUE(listing.problems.empty());
+    EXPECT_EQ(kworender::dump_form_file(from_file).source,
+              kworender::dump_form_file(in_memory).source);
+}
+
+// An entry may point anywhere a 32-bit offset reaches; the file is sparse, so only what is
+// written takes room.
+TEST(FormFileReader, ReadsAStreamFarBeyondTwoGibibytes) {
+    const uint64_t far = uint64_t{3} << 30;
+    std::string bytes = form_file({{"FAR", {}}});
+    for (int k = 0; k < 4; ++k) {
+        bytes[6 + 36 + static_cast<std::size_t>(k)] = static_cast<char>(far >> (8 * k));
+    }
+    const TempDir dir;
+    const std::string path = dir.write("far.vxo", bytes);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(far));
+        const std::string stream = rect_record(1, 2, 3, 4, 5, 6, 7) + end_record();
+        file.write(stream.data(), static_cast<std::streamsize>(stream.size()));
+        ASSERT_TRUE(file) << "cannot write at 3 GiB here";
+    }
+    const kworender::DecodedFormFile file = kworender::load_form_file(path);
+    EXPECT_EQ(kworender::list_form_file(file).table,
+              "index  name      offset  rect  text  arrow  skipped  ends with\n"
+              "    0  FAR   3221225472     1     0      0        0  end of form\n");
 }
 
 } // namespace
