@@ -43,7 +43,8 @@ class FormRecordReader {
     // Makes at least count unread bytes available; false when the file ends first.
     bool buffer_at_least(std::size_t count);
 
-    static constexpr std::size_t CAPACITY = 64 * 1024; // the longest record is 65535 bytes
+    static constexpr std::size_t CAPACITY = 64 * 1024;
+    static_assert(CAPACITY >= form_format::MAX_RECORD_LENGTH, "the longest record fits");
     std::FILE* file_;
     std::unique_ptr<uint8_t[]> buffer_;
     std::size_t begin_ = 0; // the first unread byte

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace kworender {
@@ -32,6 +34,19 @@ int64_t field_min(std::size_t size) {
 }
 int64_t field_max(std::size_t size) {
     return (int64_t{1} << (8 * size)) - 1;
+}
+
+// Type, revision and length, where the record header holds them.
+void append_record_header(Bytes& bytes, uint8_t type, uint8_t revision, uint16_t length) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + format::record_header::SIZE);
+    const std::span<uint8_t> header = std::span(bytes).subspan(start);
+    for (const auto& [field, value] :
+         {std::pair{format::record_header::type, uint32_t{type}},
+          std::pair{format::record_header::revision, uint32_t{revision}},
+          std::pair{format::record_header::length, uint32_t{length}}}) {
+        format::store_le(header, field.offset, field.width, value);
+    }
 }
 
 Bytes to_bytes(std::string_view text) {
@@ -301,9 +316,8 @@ void FormFileBuilder::add_record(std::size_t line, const format::RecordLayout* l
     if (auto length = fields.take_number("length", 0, U16_MAX)) {
         record.length = static_cast<uint16_t>(*length);
     }
-    body_.push_back(type);
-    body_.push_back(static_cast<uint8_t>(revision));
-    append_le(body_, 0, format::record_header::length.width); // filled in when complete
+    // The length is filled in when the record is complete.
+    append_record_header(body_, type, static_cast<uint8_t>(revision), 0);
 
     if (layout) {
         Bytes values(layout->smallest_length - format::record_header::SIZE, 0);
@@ -384,9 +398,7 @@ Bytes FormFileBuilder::finish() {
     }
     Bytes file;
     file.reserve(streams_begin + body_.size());
-    file.push_back(header_.type);
-    file.push_back(header_.revision);
-    append_le(file, header_.length, format::record_header::length.width);
+    append_record_header(file, header_.type, header_.revision, header_.length);
     append_le(file, header_.count.value_or(static_cast<uint16_t>(entries_.size())),
               format::header::entry_count.width);
     for (const EntryLine& entry : entries_) {
@@ -400,9 +412,7 @@ Bytes FormFileBuilder::finish() {
                                               " is never placed: no line 'form " + entry.label +
                                               "' follows");
         }
-        file.push_back(entry.type);
-        file.push_back(entry.revision);
-        append_le(file, entry.length, format::record_header::length.width);
+        append_record_header(file, entry.type, entry.revision, entry.length);
         Bytes name = entry.name;
         name.resize(format::directory_entry::name.width, 0);
         file.insert(file.end(), name.begin(), name.end());
