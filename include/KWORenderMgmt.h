@@ -17,6 +17,13 @@
 #ifndef KWORENDERMGMT_H
 #define KWORENDERMGMT_H
 
+/* The library's version, kept here alone: the build reads these lines for the CMake project
+ * and package version, and kworender --version prints the string. */
+#define KWO_VERSION_MAJOR 1
+#define KWO_VERSION_MINOR 0
+#define KWO_VERSION_PATCH 0
+#define KWO_VERSION_STRING "1.0.0"
+
 #include <stdint.h>
 #include <stdio.h>
 

@@ -1,6 +1,6 @@
 #include "library_render.hpp"
 
-#include "formfile/form_file_reader.hpp"
+#include "io/input.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -43,7 +43,7 @@ std::optional<std::string> render_form_document(const std::string& form_file,
         std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
         return std::nullopt;
     }
-    const Bytes bytes = read_stream_bytes(out.get(), "the rendered document");
+    const auto bytes = read_stream_bytes(out.get(), "the rendered document");
     return std::string(bytes.begin(), bytes.end());
 }
 

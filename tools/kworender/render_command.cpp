@@ -3,6 +3,7 @@
 #include "commands.hpp"
 #include "formfile/form_file_reader.hpp"
 #include "io/atomic_output.hpp"
+#include "io/form_file_input.hpp"
 #include "io/tool_error.hpp"
 #include "library_render.hpp"
 
@@ -25,7 +26,7 @@ struct RenderOptions {
 
 // The entries to render, in page order. Every one is checked here, so that a bad name or a
 // broken stream is reported before anything is written.
-std::vector<const DirEntry*> choose_forms(const RenderOptions& options,
+std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const std::string& name,
                                           const DecodedFormFile& file) {
     std::vector<const DirEntry*> chosen;
     if (options.forms.empty()) {
@@ -33,22 +34,22 @@ std::vector<const DirEntry*> choose_forms(const RenderOptions& options,
             chosen.push_back(&entry);
         }
     }
-    for (const std::string& name : options.forms) {
-        const DirEntry* entry = find_named_form(file, name);
+    for (const std::string& form : options.forms) {
+        const DirEntry* entry = find_named_form(file, form);
         if (!entry) {
-            throw ToolError(options.path + ": " + missing_form_message(file, name));
+            throw ToolError(name + ": " + missing_form_message(file, form));
         }
         chosen.push_back(entry);
     }
     const StreamSummaries walks(file);
     for (const DirEntry* entry : chosen) {
         if (const StreamSummary& walk = walks.of(*entry); walk.problem) {
-            throw ToolError(options.path + ": " + walk_problem(*entry, walk));
+            throw ToolError(name + ": " + walk_problem(*entry, walk));
         }
         // The library looks forms up by name, so a later entry of the same name is out of
         // its reach: its page shows the first one.
         if (const DirEntry* found = find_named_form(file, entry->name); found != entry) {
-            report(options.path + ": warning: entry " + std::to_string(entry->index) + " \"" +
+            report(name + ": warning: entry " + std::to_string(entry->index) + " \"" +
                    display_name(*entry) + "\" renders as entry " + std::to_string(found->index) +
                    ", the first of that name");
         }
@@ -56,32 +57,33 @@ std::vector<const DirEntry*> choose_forms(const RenderOptions& options,
     return chosen;
 }
 
-void write_document(const RenderOptions& options, const std::vector<const DirEntry*>& forms,
-                    std::FILE* out) {
+void write_document(const RenderOptions& options, const FormFileInput& input,
+                    const std::vector<const DirEntry*>& forms, std::FILE* out) {
     std::vector<std::string> names;
     for (const DirEntry* entry : forms) {
         names.push_back(entry->name);
     }
     const DocumentFrame frame{options.envelope, options.title, options.language, options.user_guid,
                               options.password_guid};
-    if (const auto failed = write_form_document(out, options.path, names, frame)) {
-        throw ToolError(options.path + ": form " + display_name(*forms[*failed]) +
+    if (const auto failed = write_form_document(out, input.path(), names, frame)) {
+        throw ToolError(input.name() + ": form " + display_name(*forms[*failed]) +
                         ": the library could not render it");
     }
 }
 
 void run_render(const RenderOptions& options) {
-    const DecodedFormFile file = load_form_file(options.path);
-    const std::vector<const DirEntry*> forms = choose_forms(options, file);
+    const FormFileInput input(options.path);
+    const DecodedFormFile file = load_form_file(input.path(), input.name());
+    const std::vector<const DirEntry*> forms = choose_forms(options, input.name(), file);
     if (options.output.empty()) {
-        write_document(options, forms, stdout);
+        write_document(options, input, forms, stdout);
         if (std::ferror(stdout) || std::fflush(stdout) != 0) {
             throw ToolError("cannot write to standard output");
         }
         return;
     }
     AtomicOutput output(options.output);
-    write_document(options, forms, output.stream());
+    write_document(options, input, forms, output.stream());
     output.commit();
 }
 

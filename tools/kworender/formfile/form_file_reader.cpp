@@ -214,27 +214,6 @@ uint64_t DecodedFormFile::streams_begin() const {
     return format::streams_begin(directory.size());
 }
 
-Bytes read_stream_bytes(std::FILE* stream, const std::string& name) {
-    Bytes bytes;
-    uint8_t chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(stream)) {
-        throw ToolError(name + ": cannot read: " + std::strerror(errno));
-    }
-    return bytes;
-}
-
-Bytes read_file_bytes(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        throw ToolError(path + ": cannot open: " + std::strerror(errno));
-    }
-    return read_stream_bytes(file.get(), path);
-}
-
 DecodedFormFile decode_form_file(FormBytes bytes) {
     const std::size_t header_size = format::header::LAYOUT.smallest_length;
     const std::span<const uint8_t> header = bytes.read(0, header_size);
@@ -280,15 +259,15 @@ DecodedFormFile decode_form_file(FormBytes bytes) {
     return DecodedFormFile{std::move(bytes), std::move(directory)};
 }
 
-DecodedFormFile load_form_file(const std::string& path) {
+DecodedFormFile load_form_file(const std::string& path, const std::string& name) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        throw ToolError(path + ": cannot open: " + std::strerror(errno));
+        throw ToolError(name + ": cannot open: " + std::strerror(errno));
     }
     try {
-        return decode_form_file(FormBytes(file, path));
+        return decode_form_file(FormBytes(file, name));
     } catch (const FormatError& error) {
-        throw ToolError(path + ": " + error.what());
+        throw ToolError(name + ": " + error.what());
     }
 }
 

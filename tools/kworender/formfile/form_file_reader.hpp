@@ -68,17 +68,15 @@ struct DecodedFormFile {
     uint64_t streams_begin() const;
 };
 
-// Reads a whole file; throws ToolError naming the path when it cannot.
-Bytes read_file_bytes(const std::string& path);
-
-// Reads a stream from where it stands to its end; throws ToolError naming it when it cannot.
-Bytes read_stream_bytes(std::FILE* stream, const std::string& name);
-
 // Checks the header and the directory; throws FormatError saying which check failed.
 DecodedFormFile decode_form_file(FormBytes bytes);
 
-// Opens path and decodes it, with any message prefixed by the path.
-DecodedFormFile load_form_file(const std::string& path);
+// Opens path and decodes it, with any message prefixed by name: what the input is called on
+// the command line, when path is a copy of it.
+DecodedFormFile load_form_file(const std::string& path, const std::string& name);
+inline DecodedFormFile load_form_file(const std::string& path) {
+    return load_form_file(path, path);
+}
 
 // The first entry whose name equals name without regard to ASCII case, or none: where the
 // library would fall back to the first form, the tool reports the name as unknown.

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -57,17 +58,20 @@ Bytes to_bytes(std::string_view text) {
 class KeyValues {
   public:
     KeyValues(std::string_view item, std::vector<Token> tokens) : item_(item) {
-        for (Token& token : tokens) {
+        // A set of the keys seen, so that a line of many fields takes time in proportion to
+        // its length, not to its square.
+        std::unordered_set<std::string_view> keys;
+        keys.reserve(tokens.size());
+        for (const Token& token : tokens) {
             if (token.key.empty()) {
                 throw FormatError(item_ + " takes key=value fields here, not '" + token.value +
                                   "'");
             }
-            if (std::any_of(tokens_.begin(), tokens_.end(),
-                            [&](const Token& t) { return t.key == token.key; })) {
+            if (!keys.insert(token.key).second) {
                 throw FormatError(item_ + " has " + token.key + "= twice");
             }
-            tokens_.push_back(std::move(token));
         }
+        tokens_ = std::move(tokens);
     }
 
     std::optional<Token> take(std::string_view key) {
@@ -148,6 +152,8 @@ struct Label {
 class FormFileBuilder {
   public:
     void add_line(std::size_t line, std::vector<Token> tokens);
+    // Fails as soon as the file would pass 4 GiB, before the memory for more is taken.
+    void check_size() const;
     Bytes finish();
 
   private:
@@ -387,15 +393,19 @@ void FormFileBuilder::close_record() {
     open_.reset();
 }
 
+void FormFileBuilder::check_size() const {
+    if (format::streams_begin(entries_.size()) + body_.size() > U32_MAX) {
+        throw SourceError(0, "the file would be larger than 4 GiB, beyond its 32-bit offsets");
+    }
+}
+
 Bytes FormFileBuilder::finish() {
     close_record();
     if (entries_.size() > U16_MAX) {
         throw SourceError(entries_.back().line, "a directory holds at most 65535 entries");
     }
+    check_size();
     const std::size_t streams_begin = format::streams_begin(entries_.size());
-    if (streams_begin + body_.size() > U32_MAX) {
-        throw SourceError(0, "the file would be larger than 4 GiB, beyond its 32-bit offsets");
-    }
     Bytes file;
     file.reserve(streams_begin + body_.size());
     append_record_header(file, header_.type, header_.revision, header_.length);
@@ -425,17 +435,22 @@ Bytes FormFileBuilder::finish() {
 } // namespace
 
 Bytes build_form_file(std::string_view source) {
+    return build_form_file(lines_of(source));
+}
+
+Bytes build_form_file(const LineSource& lines) {
     FormFileBuilder builder;
     std::size_t line_number = 0;
-    while (!source.empty()) {
-        const std::size_t newline = std::min(source.find('\n'), source.size());
-        const std::string_view line = source.substr(0, newline);
-        source.remove_prefix(std::min(newline + 1, source.size()));
+    while (std::optional<std::string_view> line = lines()) {
+        if (line->ends_with('\n')) {
+            line->remove_suffix(1);
+        }
         ++line_number;
         try {
-            std::vector<Token> tokens = split_source_line(line);
+            std::vector<Token> tokens = split_source_line(*line);
             if (!tokens.empty()) {
                 builder.add_line(line_number, std::move(tokens));
+                builder.check_size();
             }
         } catch (const SourceError&) {
             throw;

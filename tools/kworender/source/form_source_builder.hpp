@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formfile/bytes.hpp"
+#include "io/line_source.hpp"
 #include "io/tool_error.hpp"
 
 #include <cstddef>
@@ -19,6 +20,8 @@ struct SourceError : FormatError {
     std::size_t line;
 };
 
+// Builds from the lines as they come; whatever the source throws goes through.
+Bytes build_form_file(const LineSource& lines);
 Bytes build_form_file(std::string_view source);
 
 } // namespace kworender

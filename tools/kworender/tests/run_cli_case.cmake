@@ -2,6 +2,7 @@
 # and the file it was asked to write.
 #   TOOL          the kworender binary
 #   EXIT          the expected exit status
+#   STDIN         a file fed to the tool's standard input through a pipe (none otherwise)
 #   STDOUT        a file that standard output must equal
 #   STDOUT_HAS    text that standard output must contain
 #   STDERR        the one line standard error must hold; when not given, standard error must
@@ -32,8 +33,14 @@ if(DEFINED OUTPUT)
   endif()
 endif()
 
-execute_process(COMMAND ${TOOL} ${args}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(DEFINED STDIN)
+  # Through a pipe, as from another program: standard input cannot be read twice.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${STDIN} COMMAND ${TOOL} ${args}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+else()
+  execute_process(COMMAND ${TOOL} ${args}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
 
 if(NOT status EQUAL EXIT)
   fail("exit status ${status}, expected ${EXIT}")
