@@ -13,6 +13,15 @@ namespace kworender {
 namespace {
 
 constexpr std::size_t RAW_BYTES_PER_LINE = 32;
+constexpr std::size_t SPILL_SIZE = std::size_t{1} << 20;
+
+// Hands the text so far to the sink once there is enough of it.
+void spill(std::string& out, const DumpSink& sink) {
+    if (sink && out.size() >= SPILL_SIZE) {
+        sink(out);
+        out.clear();
+    }
+}
 
 // Numbers in signed decimal, reserved values and colours in hex, which is how such values
 // are usually spotted.
@@ -78,25 +87,29 @@ void write_record(std::string& out, std::span<const uint8_t> record, const std::
     }
 }
 
-void write_raw_bytes(std::string& out, const FormBytes& bytes, uint64_t begin, uint64_t end) {
+void write_raw_bytes(std::string& out, const FormBytes& bytes, uint64_t begin, uint64_t end,
+                     const DumpSink& sink) {
     for (uint64_t at = begin; at < end; at += RAW_BYTES_PER_LINE) {
         const auto chunk = bytes.read(
             at, static_cast<std::size_t>(std::min<uint64_t>(RAW_BYTES_PER_LINE, end - at)));
         out += "bytes " + quote_bytes(chunk) + offset_comment(at) + '\n';
+        spill(out, sink);
     }
 }
 
 // Records that no form's stream reaches, decoded while they look like records, then the rest
 // of the gap as raw bytes.
-void write_gap(std::string& out, const FormBytes& bytes, uint64_t begin, uint64_t end) {
+void write_gap(std::string& out, const FormBytes& bytes, uint64_t begin, uint64_t end,
+               const DumpSink& sink) {
     while (begin < end && !check_stream_record(bytes, begin, end)) {
         const std::size_t length = format::read_field(
             bytes.read(begin, format::record_header::SIZE), format::record_header::length);
         write_record(out, bytes.read(begin, length),
                      offset_comment(begin) + ", not in any form's stream");
+        spill(out, sink);
         begin += length;
     }
-    write_raw_bytes(out, bytes, begin, end);
+    write_raw_bytes(out, bytes, begin, end, sink);
 }
 
 // The label each entry's stream is placed under: the form's name when it can be one and no
@@ -146,7 +159,7 @@ void write_entry(std::string& out, const DirEntry& entry, const std::string& lab
 
 } // namespace
 
-Dump dump_form_file(const DecodedFormFile& file) {
+Dump dump_form_file(const DecodedFormFile& file, const DumpSink& sink) {
     const FormBytes& bytes = file.bytes;
     const uint64_t streams_begin = file.streams_begin();
     const uint64_t file_end = bytes.size();
@@ -217,6 +230,7 @@ Dump dump_form_file(const DecodedFormFile& file) {
         }
         if (const auto record = records.find(at); record != records.end()) {
             write_record(dump.source, bytes.read(at, record->second), offset_comment(at));
+            spill(dump.source, sink);
             at += record->second;
             continue;
         }
@@ -227,13 +241,13 @@ Dump dump_form_file(const DecodedFormFile& file) {
         if (const auto next = label_at.upper_bound(at); next != label_at.end()) {
             gap_end = std::min(gap_end, next->first);
         }
-        write_gap(dump.source, bytes, at, gap_end);
+        write_gap(dump.source, bytes, at, gap_end, sink);
         at = gap_end;
     }
     return dump;
 }
 
-Dump dump_one_form(const DecodedFormFile& file, const DirEntry& entry) {
+Dump dump_one_form(const DecodedFormFile& file, const DirEntry& entry, const DumpSink& sink) {
     Dump dump;
     const std::string label = choose_labels({&entry}).front();
     write_header(dump.source, 1);
@@ -242,6 +256,7 @@ Dump dump_one_form(const DecodedFormFile& file, const DirEntry& entry) {
     const StreamSummary walk = walk_stream(file, entry.offset, [&](const RecordSpan& record) {
         write_record(dump.source, file.bytes.read(record.offset, record.length),
                      offset_comment(record.offset));
+        spill(dump.source, sink);
     });
     if (walk.problem) {
         dump.problems.push_back(walk_problem(entry, walk));

@@ -73,4 +73,27 @@ TEST(FormDump, ReportsAMalformedStreamAfterShowingWhatCameBefore) {
                                        "32, the file has 8 bytes left"});
 }
 
+// A dump handed on in pieces as it grows is the same text as the dump held whole.
+TEST(FormDump, ASinkGetsTheWholeDumpInPieces) {
+    std::vector<std::string> records(20000, rect_record(1, 2, 3, 4, 5, 6, 7));
+    records.push_back(end_record());
+    const kworender::DecodedFormFile file =
+        decode(form_file({{"F", records}}) + std::string(100000, '\x01'));
+    for (const bool one_form : {false, true}) {
+        const kworender::Dump whole = one_form ? kworender::dump_one_form(file, file.directory[0])
+                                               : kworender::dump_form_file(file);
+        std::string pieces;
+        int count = 0;
+        const kworender::DumpSink sink = [&](std::string_view text) {
+            pieces += text;
+            ++count;
+        };
+        const kworender::Dump spilled =
+            one_form ? kworender::dump_one_form(file, file.directory[0], sink)
+                     : kworender::dump_form_file(file, sink);
+        EXPECT_GT(count, 1);
+        EXPECT_EQ(pieces + spilled.source, whole.source);
+    }
+}
+
 } // namespace
