@@ -18,13 +18,18 @@ struct BuildOptions {
 void run_build(const BuildOptions& options) {
     LineInput input(options.source);
     Bytes file;
+    std::vector<SourceWarning> warnings;
     try {
-        file = build_form_file(input.source());
+        file = build_form_file(input.source(), &warnings);
     } catch (const SourceError& error) {
         const std::string line = error.line ? ":" + std::to_string(error.line) : "";
         throw ToolError(input.name() + line + ": " + error.what());
     }
     write_file_atomically(options.output, file);
+    for (const SourceWarning& warning : warnings) {
+        report("warning: " + input.name() + ":" + std::to_string(warning.line) + ": " +
+               warning.message);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@ void add_render_command(CLI::App& app);
 void add_list_command(CLI::App& app);
 void add_dump_command(CLI::App& app);
 void add_build_command(CLI::App& app);
+void add_richtext_command(CLI::App& app);
 
 // Writes text to stdout; throws ToolError when stdout cannot take it.
 void write_stdout(const std::string& text);

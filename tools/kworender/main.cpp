@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     kworender::add_list_command(app);
     kworender::add_dump_command(app);
     kworender::add_build_command(app);
+    kworender::add_richtext_command(app);
     add_check_command(app);
     add_preview_command(app);
 

@@ -142,6 +142,7 @@ struct OpenRecord {
     std::size_t start = 0;
     std::optional<uint16_t> length;
     bool takes_blocks = false;
+    std::size_t blocks = 0;
 };
 
 struct Label {
@@ -151,6 +152,7 @@ struct Label {
 
 class FormFileBuilder {
   public:
+    explicit FormFileBuilder(std::vector<SourceWarning>* warnings) : warnings_(warnings) {}
     void add_line(std::size_t line, std::vector<Token> tokens);
     // Fails as soon as the file would pass 4 GiB, before the memory for more is taken.
     void check_size() const;
@@ -164,7 +166,7 @@ class FormFileBuilder {
     void add_form(std::size_t line, const std::vector<Token>& tokens);
     void add_record(std::size_t line, const format::RecordLayout* layout,
                     std::vector<Token> tokens);
-    void add_block(const std::vector<Token>& tokens);
+    void add_block(std::size_t line, const std::vector<Token>& tokens);
     void add_raw_bytes(const std::vector<Token>& tokens, std::string_view keyword);
     void close_record();
     void enter(Section section);
@@ -175,6 +177,7 @@ class FormFileBuilder {
     Bytes body_;
     std::map<std::string, Label> labels_;
     std::optional<OpenRecord> open_;
+    std::vector<SourceWarning>* warnings_;
 };
 
 void FormFileBuilder::enter(Section section) {
@@ -199,7 +202,7 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
             throw FormatError(word + " lines belong to a text record");
         }
         if (word == "block") {
-            add_block(tokens);
+            add_block(line, tokens);
         } else {
             add_raw_bytes(tokens, word);
         }
@@ -304,7 +307,7 @@ void FormFileBuilder::add_record(std::size_t line, const format::RecordLayout* l
     const std::string item = layout ? std::string(layout->name) : "record";
     KeyValues fields(item, std::move(tokens));
     OpenRecord record{line, body_.size(), std::nullopt,
-                      layout && layout->type == format::text::LAYOUT.type};
+                      layout && layout->type == format::text::LAYOUT.type, 0};
 
     std::string field_names;
     uint8_t type = 0;
@@ -347,24 +350,10 @@ void FormFileBuilder::add_record(std::size_t line, const format::RecordLayout* l
     open_ = record;
 }
 
-void FormFileBuilder::add_block(const std::vector<Token>& tokens) {
-    RichTextBlock block;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& token = tokens[i];
-        if (token.key.empty() && token.quoted) {
-            if (i + 1 != tokens.size()) {
-                throw FormatError("a block's text comes last, after its codes");
-            }
-            if (token.value.find('\0') != std::string::npos) {
-                throw FormatError("a block's text ends at its first 0x00; put the rest in "
-                                  "another block or a tail");
-            }
-            block.text = to_bytes(token.value);
-        } else if (!token.key.empty() && !token.quoted) {
-            block.codes.push_back(parse_code(token.key + "=" + token.value));
-        } else {
-            throw FormatError("a block holds codes such as a=0x40 and then its text in quotes");
-        }
+void FormFileBuilder::add_block(std::size_t line, const std::vector<Token>& tokens) {
+    const RichTextBlock block = parse_block_line(tokens);
+    if (open_->blocks++ > 0 && warnings_ && sets_tab_stops(block)) {
+        warnings_->push_back({line, std::string(LATER_TAB_STOPS_WARNING)});
     }
     append_block(body_, block);
 }
@@ -434,12 +423,40 @@ Bytes FormFileBuilder::finish() {
 
 } // namespace
 
-Bytes build_form_file(std::string_view source) {
-    return build_form_file(lines_of(source));
+RichTextBlock parse_block_line(const std::vector<Token>& tokens) {
+    RichTextBlock block;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.key.empty() && token.quoted) {
+            if (i + 1 != tokens.size()) {
+                throw FormatError("a block's text comes last, after its codes");
+            }
+            if (token.value.find('\0') != std::string::npos) {
+                throw FormatError("a block's text ends at its first 0x00; put the rest in "
+                                  "another block or a tail");
+            }
+            block.text = to_bytes(token.value);
+        } else if (!token.key.empty() && !token.quoted) {
+            block.codes.push_back(parse_code(token.key + "=" + token.value));
+        } else {
+            throw FormatError("a block holds codes such as a=0x40 and then its text in quotes");
+        }
+    }
+    return block;
 }
 
-Bytes build_form_file(const LineSource& lines) {
-    FormFileBuilder builder;
+bool sets_tab_stops(const RichTextBlock& block) {
+    return std::any_of(block.codes.begin(), block.codes.end(), [](const RichTextCode& code) {
+        return code.letter == 's' && !code.tab_stops.empty();
+    });
+}
+
+Bytes build_form_file(std::string_view source, std::vector<SourceWarning>* warnings) {
+    return build_form_file(lines_of(source), warnings);
+}
+
+Bytes build_form_file(const LineSource& lines, std::vector<SourceWarning>* warnings) {
+    FormFileBuilder builder(warnings);
     std::size_t line_number = 0;
     while (std::optional<std::string_view> line = lines()) {
         if (line->ends_with('\n')) {
