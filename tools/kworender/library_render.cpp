@@ -1,19 +1,11 @@
 #include "library_render.hpp"
 
 #include "io/input.hpp"
+#include "io/stream.hpp"
 
 #include "KWORenderMgmt.h"
 
-#include <memory>
-
 namespace kworender {
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-} // namespace
 
 std::optional<std::size_t> write_form_document(std::FILE* out, const std::string& form_file,
                                                const std::vector<std::string>& form_names,
@@ -34,7 +26,7 @@ std::optional<std::size_t> write_form_document(std::FILE* out, const std::string
 
 std::optional<std::string> render_form_document(const std::string& form_file,
                                                 const std::string& form_name) {
-    const std::unique_ptr<std::FILE, FileCloser> out(std::tmpfile());
+    const Stream out(std::tmpfile());
     if (!out) {
         return std::nullopt;
     }

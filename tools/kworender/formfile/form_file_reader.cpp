@@ -1,6 +1,7 @@
 #include "form_file_reader.hpp"
 
 #include "io/quoted_bytes.hpp"
+#include "io/stream.hpp"
 #include "io/tool_error.hpp"
 
 #include <algorithm>
@@ -11,10 +12,6 @@
 
 namespace kworender {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
 
 std::string describe(std::string_view what, std::size_t actual, std::size_t expected) {
     return std::string(what) + " is " + std::to_string(actual) + ", expected " +
@@ -124,7 +121,7 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
 } // namespace
 
 struct FormBytes::File {
-    std::unique_ptr<std::FILE, FileCloser> stream;
+    Stream stream;
     std::string name;
     std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(MAX_READ);
     uint64_t buffer_offset = 0;
