@@ -76,8 +76,10 @@ struct StreamRecord {
 
 StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_t end) {
     const auto within_end = [&](std::span<const uint8_t> read) {
+        // The minimum is at most read.size(), so it fits a size_t on 32-bit systems too.
         return offset >= end ? read.first(0)
-                             : read.first(std::min<uint64_t>(read.size(), end - offset));
+                             : read.first(static_cast<std::size_t>(
+                                   std::min<uint64_t>(read.size(), end - offset)));
     };
     const std::string at = " at offset " + std::to_string(offset);
     const std::span<const uint8_t> head =

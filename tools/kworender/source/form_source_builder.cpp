@@ -395,7 +395,8 @@ Bytes FormFileBuilder::finish() {
         throw SourceError(entries_.back().line, "a directory holds at most 65535 entries");
     }
     check_size();
-    const std::size_t streams_begin = format::streams_begin(entries_.size());
+    // At most 65535 entries: the streams begin far below what a 32-bit size_t holds.
+    const auto streams_begin = static_cast<std::size_t>(format::streams_begin(entries_.size()));
     Bytes file;
     file.reserve(streams_begin + body_.size());
     append_record_header(file, header_.type, header_.revision, header_.length);
