@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     kworender::add_build_command(app);
     add_check_command(app);
     add_preview_command(app);
+    kworender::add_diff_command(app);
+    kworender::add_view_command(app);
 
     try {
         app.parse(argc, argv); // each subcommand runs in its callback

@@ -90,6 +90,24 @@ void run_render(const RenderOptions& options) {
 
 } // namespace
 
+std::string rendered_document(const std::string& path, const std::vector<std::string>& forms) {
+    RenderOptions options;
+    options.path = path;
+    options.forms = forms;
+    const FormFile file = load_form_file(options.path);
+    const std::vector<const DirEntry*> chosen = choose_forms(options, file);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    if (!out) {
+        throw ToolError("cannot create a temporary file for the rendered document");
+    }
+    write_document(options, chosen, out.get());
+    if (std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
+        throw ToolError("cannot write the rendered document to a temporary file");
+    }
+    const Bytes bytes = read_stream_bytes(out.get(), "the rendered document");
+    return std::string(bytes.begin(), bytes.end());
+}
+
 void add_render_command(CLI::App& app) {
     CLI::App* render = app.add_subcommand(
         "render", "Write a complete document: the header, one page per form, the end. Without "
