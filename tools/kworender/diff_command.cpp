@@ -1,8 +1,8 @@
 // kworender diff OLD NEW [--ignore-numbers] [--html OUT]: the differences between two
 // documents, one line each, then a summary; exit status 0 same, 1 different, 2 trouble.
 #include "commands.hpp"
-#include "document_input.hpp"
 #include "document/document_diff.hpp"
+#include "document_input.hpp"
 #include "html/diff_page.hpp"
 #include "io/tool_error.hpp"
 

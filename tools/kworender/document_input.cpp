@@ -14,8 +14,7 @@ namespace kworender {
 NamedDocument load_document(const std::string& path) {
     NamedDocument named;
     named.name = path == "-" ? "standard input" : path;
-    const Bytes bytes =
-        path == "-" ? read_stream_bytes(stdin, named.name) : read_file_bytes(path);
+    const Bytes bytes = path == "-" ? read_stream_bytes(stdin, named.name) : read_file_bytes(path);
     ReadResult result =
         read_document(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (result.error) {

@@ -1,8 +1,8 @@
 // kworender view (FILE [FORM ...] | --document DOCUMENT) [-o OUT.html]: every page of a
 // document, or of a form file rendered by the library, on one standalone HTML page.
 #include "commands.hpp"
-#include "document_input.hpp"
 #include "document/document_reader.hpp"
+#include "document_input.hpp"
 #include "html/view_page.hpp"
 #include "io/tool_error.hpp"
 

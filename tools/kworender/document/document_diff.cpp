@@ -206,15 +206,15 @@ class PageComparison {
     }
 
     void removed(std::size_t i) {
-        out_.elements.push_back({Change::removed, i, NO_ELEMENT,
-                                 element_label(from_[i]) + " removed (" +
-                                     element_placement(from_[i]) + ')'});
+        out_.elements.push_back(
+            {Change::removed, i, NO_ELEMENT,
+             element_label(from_[i]) + " removed (" + element_placement(from_[i]) + ')'});
     }
 
     void added(std::size_t j) {
-        out_.elements.push_back({Change::added, NO_ELEMENT, j,
-                                 element_label(to_[j]) + " added (" + element_placement(to_[j]) +
-                                     ')'});
+        out_.elements.push_back(
+            {Change::added, NO_ELEMENT, j,
+             element_label(to_[j]) + " added (" + element_placement(to_[j]) + ')'});
     }
 
     const std::vector<Element>& from_;
@@ -252,8 +252,8 @@ void compare_frame(const Document& from, const Document& to, std::vector<std::st
                       from_to(".L", quoted_line(from.language), quoted_line(to.language)));
     }
     if (from.page_count != to.page_count) {
-        out.push_back("header: " + from_to(".P", number_text(from.page_count),
-                                           number_text(to.page_count)));
+        out.push_back("header: " +
+                      from_to(".P", number_text(from.page_count), number_text(to.page_count)));
     }
 }
 
@@ -279,8 +279,8 @@ DocumentDifference diff_documents(const Document& old_document, const Document& 
             const Page& from = old_document.pages[index];
             const Page& to = new_document.pages[index];
             if (from.number != to.number) {
-                page.notes.push_back(from_to(".P", page_number_text(from.number),
-                                             page_number_text(to.number)));
+                page.notes.push_back(
+                    from_to(".P", page_number_text(from.number), page_number_text(to.number)));
             }
             PageComparison comparison(from, to, page);
             if (options.ignore_numbers) {
@@ -314,8 +314,7 @@ std::string difference_lines(const DocumentDifference& difference) {
     return lines;
 }
 
-std::string difference_summary(const DocumentDifference& difference,
-                               const Document& new_document) {
+std::string difference_summary(const DocumentDifference& difference, const Document& new_document) {
     std::array<std::size_t, 3> counts{}; // by Change
     std::size_t other = difference.frame.size();
     for (const PageDifference& page : difference.pages) {
@@ -335,9 +334,9 @@ std::string difference_summary(const DocumentDifference& difference,
                element_count(elements) + ')';
     }
     return std::to_string(total) + (total == 1 ? " difference: " : " differences: ") +
-           std::to_string(counts[0]) + (counts[0] == 1 ? " element" : " elements") +
-           " changed, " + std::to_string(counts[1]) + " removed, " + std::to_string(counts[2]) +
-           " added, " + std::to_string(other) + " other";
+           std::to_string(counts[0]) + (counts[0] == 1 ? " element" : " elements") + " changed, " +
+           std::to_string(counts[1]) + " removed, " + std::to_string(counts[2]) + " added, " +
+           std::to_string(other) + " other";
 }
 
 } // namespace kworender

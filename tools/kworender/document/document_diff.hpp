@@ -29,9 +29,9 @@ struct ElementDifference {
 };
 
 struct PageDifference {
-    std::size_t page = 0; // counted from 0 in document order
-    bool in_old = true;   // false: the page was added
-    bool in_new = true;   // false: the page was removed
+    std::size_t page = 0;           // counted from 0 in document order
+    bool in_old = true;             // false: the page was added
+    bool in_new = true;             // false: the page was removed
     std::vector<std::string> notes; // about the page itself: ".P 02 -> 03", "added (...)"
     std::vector<ElementDifference> elements;
 };
@@ -53,7 +53,6 @@ std::string difference_lines(const DocumentDifference& difference);
 
 // The line that ends the report, without its line feed: "no differences (2 pages, 31
 // elements)" or "3 differences: 1 element changed, 1 removed, 1 added, 0 other".
-std::string difference_summary(const DocumentDifference& difference,
-                               const Document& new_document);
+std::string difference_summary(const DocumentDifference& difference, const Document& new_document);
 
 } // namespace kworender

@@ -122,9 +122,7 @@ std::string element_label(const Element& element) {
 
 std::string element_placement(const Element& element) {
     struct Placement {
-        std::string operator()(const Box& box) const {
-            return size_at(box.w, box.h, box.x, box.y);
-        }
+        std::string operator()(const Box& box) const { return size_at(box.w, box.h, box.x, box.y); }
         std::string operator()(const Line& line) const {
             return size_at(line.w, line.h, line.x, line.y);
         }

@@ -12,9 +12,8 @@ using Index = std::ptrdiff_t;
 // Myers' greedy search for the shortest edit script between a[0, n) and b[0, m), keeping
 // each round's furthest points so that the path can be walked back. Pairs come out from
 // the end backwards.
-std::optional<std::vector<MatchedPair>> myers(Index n, Index m,
-                                              const std::function<bool(Index, Index)>& equal,
-                                              Index max_edits) {
+std::optional<std::vector<MatchedPair>>
+myers(Index n, Index m, const std::function<bool(Index, Index)>& equal, Index max_edits) {
     std::vector<Index> furthest(static_cast<std::size_t>(2 * max_edits + 3), 0);
     const auto at = [&](Index k) -> Index& {
         return furthest[static_cast<std::size_t>(k + max_edits + 1)];
@@ -68,9 +67,10 @@ std::optional<std::vector<MatchedPair>> myers(Index n, Index m,
 
 } // namespace
 
-std::optional<std::vector<MatchedPair>>
-common_subsequence(std::span<const uint64_t> hash_a, std::span<const uint64_t> hash_b,
-                   const ItemsEqual& equal, std::size_t max_edits) {
+std::optional<std::vector<MatchedPair>> common_subsequence(std::span<const uint64_t> hash_a,
+                                                           std::span<const uint64_t> hash_b,
+                                                           const ItemsEqual& equal,
+                                                           std::size_t max_edits) {
     const auto same = [&](std::size_t i, std::size_t j) {
         return hash_a[i] == hash_b[j] && equal(i, j);
     };

@@ -24,9 +24,10 @@ using ItemsEqual = std::function<bool(std::size_t, std::size_t)>;
 // The pairs of a longest common subsequence, increasing in both a and b. The common start
 // and end are matched first; the rest takes Myers' algorithm, O((N + M) D) time and O(D^2)
 // memory for D edits, so none is returned when more than max_edits are needed.
-std::optional<std::vector<MatchedPair>>
-common_subsequence(std::span<const uint64_t> hash_a, std::span<const uint64_t> hash_b,
-                   const ItemsEqual& equal, std::size_t max_edits);
+std::optional<std::vector<MatchedPair>> common_subsequence(std::span<const uint64_t> hash_a,
+                                                           std::span<const uint64_t> hash_b,
+                                                           const ItemsEqual& equal,
+                                                           std::size_t max_edits);
 
 // Each item of a paired with an equal item of b, the k-th of a kind in a with the k-th in b,
 // whatever their order: linear in the total length. Pairs are in the order of a.

@@ -285,9 +285,8 @@ PageArea element_area(const Element& element) {
         PageArea operator()(const Text& text) const {
             const int64_t font = std::max<int64_t>(text.size, 0) * UNITS_PER_POINT;
             const auto glyphs = static_cast<int64_t>(
-                text.content.size() -
-                static_cast<std::size_t>(std::count(text.content.begin(), text.content.end(),
-                                                    TOGGLE_MARK)));
+                text.content.size() - static_cast<std::size_t>(std::count(
+                                          text.content.begin(), text.content.end(), TOGGLE_MARK)));
             const int64_t ascent = font * ASCENT_PERCENT / 100;
             return {text.x, text.y - ascent, glyphs * font * GLYPH_WIDTH_PERCENT / 100,
                     ascent + font * DESCENT_PERCENT / 100};
@@ -296,7 +295,9 @@ PageArea element_area(const Element& element) {
     return std::visit(Bounds{}, element);
 }
 
-std::string svg_page(const Page& page) { return svg_page(page, SvgMarks{}); }
+std::string svg_page(const Page& page) {
+    return svg_page(page, SvgMarks{});
+}
 
 std::string svg_page(const Page& page, const SvgMarks& marks) {
     Layers layers(marks);

@@ -117,9 +117,8 @@ std::string page_section(const DiffSides& sides, const PageDifference& page) {
         html += "<ol class=\"changes\">\n";
         for (const ElementDifference& element : page.elements) {
             const bool on_new = element.new_index != NO_ELEMENT;
-            const std::string target =
-                on_new ? element_id("new", page.page, element.new_index)
-                       : element_id("old", page.page, element.old_index);
+            const std::string target = on_new ? element_id("new", page.page, element.new_index)
+                                              : element_id("old", page.page, element.old_index);
             html += "<li class=\"" +
                     std::string(CHANGE_CLASS[static_cast<std::size_t>(element.change)]) +
                     "\"><a href=\"#" + target + "\">";

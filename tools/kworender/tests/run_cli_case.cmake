@@ -9,6 +9,7 @@
 #   OUTPUT        the file given with -o; after a failure it must hold OUTPUT_BEFORE (written
 #                 before the run) or not exist, and no temporary file may be left beside it
 #   OUTPUT_EQUALS a file that OUTPUT must equal after a successful run
+#   STDIN         a file for standard input (none by default)
 set(args)
 set(after_separator OFF)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -32,7 +33,11 @@ if(DEFINED OUTPUT)
   endif()
 endif()
 
-execute_process(COMMAND ${TOOL} ${args}
+set(input)
+if(DEFINED STDIN)
+  set(input INPUT_FILE ${STDIN})
+endif()
+execute_process(COMMAND ${TOOL} ${args} ${input}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
 if(NOT status EQUAL EXIT)
