@@ -16,11 +16,11 @@ constexpr std::array<std::string_view, 3> CHANGE_CLASS = {"changed", "removed", 
 
 constexpr std::string_view STYLE = R"(
 header { margin-left: 13em; padding: 1em 1.5em 0; }
-header h1 { font-size: 1.2em; margin: 0 0 .3em; word-break: break-all; }
+header h1 { font-size: 1.2em; margin: 0 0 .3em; overflow-wrap: anywhere; }
 header ul { margin: .3em 0; }
 button { font: inherit; padding: .2em .8em; }
 .body { display: flex; gap: 1.5em; align-items: flex-start; }
-ol.changes { flex: 0 0 22em; margin: 0; padding-left: 1.5em; font-size: 13px; word-break: break-all; }
+ol.changes { flex: 0 0 22em; margin: 0; padding-left: 1.5em; font-size: 13px; overflow-wrap: anywhere; }
 ol.changes a { color: inherit; }
 li.changed::marker, li.changed a { color: #b45309; }
 li.removed::marker, li.removed a { color: #c62828; }
@@ -116,12 +116,20 @@ std::string page_section(const DiffSides& sides, const PageDifference& page) {
     if (!page.elements.empty()) {
         html += "<ol class=\"changes\">\n";
         for (const ElementDifference& element : page.elements) {
-            const bool on_new = element.new_index != NO_ELEMENT;
-            const std::string target = on_new ? element_id("new", page.page, element.new_index)
-                                              : element_id("old", page.page, element.old_index);
+            // The entry links to the new element where there is one; it names both.
+            std::string sides_of;
+            std::string target;
+            if (element.old_index != NO_ELEMENT) {
+                target = element_id("old", page.page, element.old_index);
+                sides_of += " data-old=\"" + target + '"';
+            }
+            if (element.new_index != NO_ELEMENT) {
+                target = element_id("new", page.page, element.new_index);
+                sides_of += " data-new=\"" + target + '"';
+            }
             html += "<li class=\"" +
-                    std::string(CHANGE_CLASS[static_cast<std::size_t>(element.change)]) +
-                    "\"><a href=\"#" + target + "\">";
+                    std::string(CHANGE_CLASS[static_cast<std::size_t>(element.change)]) + '"' +
+                    sides_of + "><a href=\"#" + target + "\">";
             append_html_text(html, element.description);
             html += "</a></li>\n";
         }

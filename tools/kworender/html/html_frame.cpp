@@ -8,7 +8,7 @@ constexpr std::string_view SHARED_STYLE = R"(
 body { margin: 0; font: 14px/1.4 system-ui, sans-serif; color: #1a1a1a; background: #e6e6e6; }
 nav { position: fixed; top: 0; bottom: 0; left: 0; width: 13em; overflow: auto; padding: 1em;
       box-sizing: border-box; background: #fafafa; border-right: 1px solid #c8c8c8; }
-nav h1 { font-size: 1em; margin: 0 0 .5em; word-break: break-all; }
+nav h1 { font-size: 1em; margin: 0 0 .5em; overflow-wrap: anywhere; }
 nav ol { margin: 0; padding-left: 1.5em; }
 main { margin-left: 13em; padding: 1em 1.5em; }
 section.page { margin: 0 0 2.5em; }
