@@ -5,20 +5,15 @@
 
 #include <stdio.h>
 
-/* Field values are written as TEXT elements of this kind, in the style "10CN". */
-#define VALUE_KIND 5
-
 int main(int argc, char** argv) {
-    /* Two rich text blocks: codes (attribute 0x41, line 1), text "Checked by", a tab; then
-     * (attribute 0x40) the name. Each block ends with a 0x00. */
-    static const char note[] = "\x0C"
-                               "a\x41l\x01"
-                               "\x0C"
-                               "Checked by\t\0"
-                               "\x0C"
-                               "a\x40"
-                               "\x0C"
-                               "J. Smith";
+    /* Two rich text blocks: codes (attribute bold, line 1, one tab stop 1400 = 0x0578 from x),
+     * the text "Checked by" and a tab; then (attribute normal) the name. A literal's pieces
+     * are split after each \x escape, so that no letter after it is read as a hex digit. */
+    static const char note[] = KWO_RT_FRAME_S "a\x41"
+                                              "l\x01"
+                                              "s\x01\x05\x78" KWO_RT_FRAME_S
+                                              "Checked by" KWO_RT_TAB_S KWO_RT_END_S KWO_RT_FRAME_S
+                                              "a\x40" KWO_RT_FRAME_S "J. Smith";
     const char* form_file;
 
     if (argc != 2) {
@@ -27,29 +22,31 @@ int main(int argc, char** argv) {
     }
     form_file = argv[1];
 
-    KWO_WriteHeader(0, stdout, 2, "Annual Return", "EN", "", "");
+    KWO_WriteHeader(KWO_PLAIN, stdout, 2, "Annual Return", "EN", "", "");
 
-    /* Page 1: the return, with the three amounts filled in and the box ticked. Digits alone
-     * read as a line label, so the amounts are written bold. */
+    /* Page 1: the return, with the three amounts in the form's empty boxes and the first
+     * filing status ticked with a shaded box. */
     KWO_Render_InitFieldNum(0);
-    if (KWO_VOXL_Render(0, stdout, 1, form_file, "RETURN") != 0) {
+    if (KWO_VOXL_Render(KWO_PLAIN, stdout, 1, form_file, "RETURN") != 0) {
         fprintf(stderr, "host: cannot render RETURN from %s\n", form_file);
         return 1;
     }
-    KWO_Render_ValueString(0, stdout, 8800, 2400, VALUE_KIND, 0, 0, "48250");
-    KWO_Render_ValueString(0, stdout, 8800, 2700, VALUE_KIND, 0, 0, "1315");
-    KWO_Render_ValueString(0, stdout, 8800, 3000, VALUE_KIND, 0, 0, "49565");
-    KWO_Render_Rect(stdout, 2200, 3600, 2400, 3800, 0, 0, 10, 0, 1, 0x000000);
+    KWO_Render_ValueString(KWO_PLAIN, stdout, 8700, 2400, KWO_VALUE_PLAIN, 0, 0, "48,250");
+    KWO_Render_ValueString(KWO_PLAIN, stdout, 8700, 2700, KWO_VALUE_PLAIN, 0, 0, "1,315");
+    KWO_Render_ValueString(KWO_PLAIN, stdout, 8700, 3000, KWO_VALUE_PLAIN, 0, 0, "49,565");
+    KWO_Render_Rect(stdout, 2980, 3550, 3100, 3670, 0, 0, 10, 0, KWO_FILL_SOLID,
+                    KWO_COLOUR_SHADE_0A);
 
     /* Page 2: the schedule, with a note in rich text and an arrow pointing at it. */
     KWO_Render_InitFieldNum(0);
-    if (KWO_VOXL_Render(0, stdout, 2, form_file, "SCHEDULE") != 0) {
+    if (KWO_VOXL_Render(KWO_PLAIN, stdout, 2, form_file, "SCHEDULE") != 0) {
         fprintf(stderr, "host: cannot render SCHEDULE from %s\n", form_file);
         return 1;
     }
-    KWO_Render_RTF_String(0, stdout, (int)sizeof note, 6400, 13100, 0, 0, 1, 8, 0, 0, note);
-    KWO_Render_Triangle(stdout, 6000, 13100, 0, 13200, 0, 0, 0, 0, 0);
+    KWO_Render_RTF_String(KWO_PLAIN, stdout, (int)sizeof note, 6400, 13300, 0, 0, 1,
+                          KWO_SIZE_NORMAL, KWO_SIZE_SWITCH_OFF, 0, note);
+    KWO_Render_Triangle(stdout, 6000, 13200, 0, 13300, KWO_ARROW_RIGHT, 0, 0, 0, 0);
 
-    KWO_WriteEnd(0, stdout);
+    KWO_WriteEnd(KWO_PLAIN, stdout);
     return fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds kworender and the example form files into build/example, then renders the example
-# tax return to standard output. Further arguments go to kworender render, e.g. --envelope.
+# Installs the Debian packages the example needs that are missing (.ci/install-missing), builds
+# kworender and the example form files into build/example, then renders the example tax return
+# to standard output. Further arguments go to kworender render, e.g. --envelope.
 set -eu
 cd "$(dirname "$0")/.."
+.ci/install-missing --for "building the example" cmake ninja-build g++ libcli11-dev
 mkdir -p build/example
 log=build/example/build.log
 if ! { cmake -S . -B build/example -G Ninja -DCMAKE_BUILD_TYPE=Release -DKWO_BUILD_TESTS=OFF &&

@@ -1,7 +1,7 @@
 // kworender build SOURCE -o FILE: a form file assembled from a text source.
 #include "commands.hpp"
-#include "formfile/form_file_reader.hpp"
 #include "io/atomic_output.hpp"
+#include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 #include "source/form_source_builder.hpp"
 
@@ -16,16 +16,20 @@ struct BuildOptions {
 };
 
 void run_build(const BuildOptions& options) {
-    const Bytes text = read_file_bytes(options.source);
+    LineInput input(options.source);
     Bytes file;
+    std::vector<SourceWarning> warnings;
     try {
-        file = build_form_file(
-            std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+        file = build_form_file(input.source(), &warnings);
     } catch (const SourceError& error) {
         const std::string line = error.line ? ":" + std::to_string(error.line) : "";
-        throw ToolError(options.source + line + ": " + error.what());
+        throw ToolError(input.name() + line + ": " + error.what());
     }
     write_file_atomically(options.output, file);
+    for (const SourceWarning& warning : warnings) {
+        report("warning: " + input.name() + ":" + std::to_string(warning.line) + ": " +
+               warning.message);
+    }
 }
 
 } // namespace

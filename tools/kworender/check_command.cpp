@@ -2,7 +2,7 @@
 
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "formfile/form_file_reader.hpp"
+#include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 
 #include <CLI/CLI.hpp>
@@ -13,21 +13,19 @@
 namespace kworender {
 
 int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
-    std::string text;
     try {
-        const Bytes bytes = read_file_bytes(path);
-        text.assign(bytes.begin(), bytes.end());
+        LineInput input(path);
+        const ReadResult result = read_document(input.source());
+        if (result.error) {
+            err << input.name() << ": " << describe(*result.error) << '\n';
+            return 1;
+        }
+        out << check_summary(result.document) << '\n';
+        return 0;
     } catch (const ToolError& error) {
         err << error.what() << '\n';
         return 1;
     }
-    const ReadResult result = read_document(text);
-    if (result.error) {
-        err << path << ": " << describe(*result.error) << '\n';
-        return 1;
-    }
-    out << check_summary(result.document) << '\n';
-    return 0;
 }
 
 } // namespace kworender

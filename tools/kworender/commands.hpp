@@ -13,6 +13,7 @@ void add_render_command(CLI::App& app);
 void add_list_command(CLI::App& app);
 void add_dump_command(CLI::App& app);
 void add_build_command(CLI::App& app);
+void add_richtext_command(CLI::App& app);
 void add_diff_command(CLI::App& app);
 void add_view_command(CLI::App& app);
 

@@ -1,6 +1,7 @@
 // kworender dump FILE [FORM]: every record decoded, written as a source build reads back.
 #include "commands.hpp"
 #include "formfile/form_dump.hpp"
+#include "io/form_file_input.hpp"
 #include "io/tool_error.hpp"
 
 #include <memory>
@@ -14,17 +15,18 @@ struct DumpOptions {
 };
 
 void run_dump(const DumpOptions& options) {
-    const FormFile file = load_form_file(options.path);
+    const FormFileInput input(options.path);
+    const FormFile file = load_form_file(input.path(), input.name());
     Dump dump;
     if (options.form.empty()) {
         dump = dump_form_file(file);
     } else if (const DirEntry* entry = find_form(file, options.form)) {
         dump = dump_one_form(file, *entry);
     } else {
-        throw ToolError(options.path + ": " + missing_form_message(file, options.form));
+        throw ToolError(input.name() + ": " + missing_form_message(file, options.form));
     }
     write_stdout(dump.source);
-    fail_on_problems(options.path, dump.problems);
+    fail_on_problems(input.name(), dump.problems);
 }
 
 } // namespace

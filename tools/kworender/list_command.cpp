@@ -1,6 +1,7 @@
 // kworender list FILE: the directory with each form's record counts.
 #include "commands.hpp"
 #include "formfile/form_list.hpp"
+#include "io/form_file_input.hpp"
 #include "io/tool_error.hpp"
 
 #include <memory>
@@ -14,9 +15,10 @@ void add_list_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     list->add_option("FILE", *path, "Form file (.vxo)")->required()->type_name("");
     list->callback([path] {
-        const Listing listing = list_form_file(load_form_file(*path));
+        const FormFileInput input(*path);
+        const Listing listing = list_form_file(load_form_file(input.path(), input.name()));
         write_stdout(listing.table);
-        fail_on_problems(*path, listing.problems);
+        fail_on_problems(input.name(), listing.problems);
     });
 }
 

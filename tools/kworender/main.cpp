@@ -6,19 +6,23 @@
 #include "preview_command.hpp"
 
 #include <CLI/CLI.hpp>
+#include <KWORenderMgmt.h>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
 int main(int argc, char** argv) {
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
                  "kworender"};
-    app.set_version_flag("--version", "kworender " KWORENDER_VERSION);
+    app.set_version_flag("--version", "kworender " KWO_VERSION_STRING);
     app.require_subcommand(1);
 
     kworender::add_render_command(app);
     kworender::add_list_command(app);
     kworender::add_dump_command(app);
     kworender::add_build_command(app);
+    kworender::add_richtext_command(app);
     add_check_command(app);
     add_preview_command(app);
     kworender::add_diff_command(app);
@@ -32,6 +36,13 @@ int main(int argc, char** argv) {
         kworender::report(error.what());
         return 1;
     } catch (const kworender::ReportedFailure&) {
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // Said without allocating: there may be no memory left to build a message in.
+        std::fputs("kworender: out of memory\n", stderr);
+        return 1;
+    } catch (const std::exception& error) {
+        kworender::report(error.what());
         return 1;
     }
     return 0;

@@ -3,8 +3,10 @@
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "document/svg_page.hpp"
-#include "formfile/form_file_reader.hpp"
 #include "io/atomic_output.hpp"
+#include "io/form_file_input.hpp"
+#include "io/input.hpp"
+#include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 
 #include "KWORenderMgmt.h"
@@ -23,24 +25,24 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// The document to draw, or none after telling err why there is none.
-std::optional<std::string> source_document(const PreviewRequest& request, std::ostream& err) {
-    if (!request.document.empty()) {
-        try {
-            const Bytes bytes = read_file_bytes(request.document);
-            return std::string(bytes.begin(), bytes.end());
-        } catch (const ToolError& error) {
-            err << error.what() << '\n';
-            return std::nullopt;
+// The document to draw, as read, or none after telling err why there is none.
+std::optional<ReadResult> source_document(const PreviewRequest& request, std::ostream& err) {
+    try {
+        if (!request.document.empty()) {
+            LineInput input(request.document);
+            return read_document(input.source());
         }
-    }
-    auto bytes = render_form_document(request.form_file, request.form_name);
-    if (!bytes) {
-        err << request.form_file << ": cannot render form " << request.form_name
+        const FormFileInput input(request.form_file);
+        if (const auto bytes = render_form_document(input.path(), request.form_name)) {
+            return read_document(*bytes);
+        }
+        err << input.name() << ": cannot render form " << request.form_name
             << " (the file cannot be opened, fails its checks or holds a record that cannot "
                "be used)\n";
+    } catch (const ToolError& error) {
+        err << error.what() << '\n';
     }
-    return bytes;
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,17 +60,18 @@ std::optional<std::string> render_form_document(const std::string& form_file,
     if (failed || std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
         return std::nullopt;
     }
-    const Bytes bytes = read_stream_bytes(out.get(), "the rendered document");
+    const auto bytes = read_stream_bytes(out.get(), "the rendered document");
     return std::string(bytes.begin(), bytes.end());
 }
 
 int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& err) {
-    const auto bytes = source_document(request, err);
-    if (!bytes) {
+    const auto read = source_document(request, err);
+    if (!read) {
         return 1;
     }
-    const std::string& name = request.document.empty() ? request.form_file : request.document;
-    const ReadResult result = read_document(*bytes);
+    const ReadResult& result = *read;
+    const std::string name =
+        input_name(request.document.empty() ? request.form_file : request.document);
     if (result.error) {
         err << name << ": " << describe(*result.error) << '\n';
         return 1;

@@ -3,6 +3,8 @@
 #include "commands.hpp"
 #include "formfile/form_file_reader.hpp"
 #include "io/atomic_output.hpp"
+#include "io/form_file_input.hpp"
+#include "io/input.hpp"
 #include "io/tool_error.hpp"
 
 #include "KWORenderMgmt.h"
@@ -26,28 +28,29 @@ struct RenderOptions {
 
 // The entries to render, in page order. Every one is checked here, so that a bad name or a
 // broken stream is reported before anything is written.
-std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const FormFile& file) {
+std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const std::string& name,
+                                          const FormFile& file) {
     std::vector<const DirEntry*> chosen;
     if (options.forms.empty()) {
         for (const DirEntry& entry : file.directory) {
             chosen.push_back(&entry);
         }
     }
-    for (const std::string& name : options.forms) {
-        const DirEntry* entry = find_form(file, name);
+    for (const std::string& form : options.forms) {
+        const DirEntry* entry = find_form(file, form);
         if (!entry) {
-            throw ToolError(options.path + ": " + missing_form_message(file, name));
+            throw ToolError(name + ": " + missing_form_message(file, form));
         }
         chosen.push_back(entry);
     }
     for (const DirEntry* entry : chosen) {
         if (const FormWalk walk = walk_form(file, *entry); walk.problem) {
-            throw ToolError(options.path + ": " + walk_problem(*entry, walk));
+            throw ToolError(name + ": " + walk_problem(*entry, walk));
         }
         // The library looks forms up by name, so a later entry of the same name is out of
         // its reach: its page shows the first one.
         if (const DirEntry* found = find_form(file, entry->name); found != entry) {
-            report(options.path + ": warning: entry " + std::to_string(entry->index) + " \"" +
+            report(name + ": warning: entry " + std::to_string(entry->index) + " \"" +
                    display_name(*entry) + "\" renders as entry " + std::to_string(found->index) +
                    ", the first of that name");
         }
@@ -55,8 +58,8 @@ std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const Fo
     return chosen;
 }
 
-void write_document(const RenderOptions& options, const std::vector<const DirEntry*>& forms,
-                    std::FILE* out) {
+void write_document(const RenderOptions& options, const FormFileInput& input,
+                    const std::vector<const DirEntry*>& forms, std::FILE* out) {
     const int envelope = options.envelope ? 1 : 0;
     KWO_WriteHeader(envelope, out, static_cast<int>(forms.size()), options.title.c_str(),
                     options.language.c_str(), options.user_guid.c_str(),
@@ -64,9 +67,9 @@ void write_document(const RenderOptions& options, const std::vector<const DirEnt
     int page = 0;
     for (const DirEntry* entry : forms) {
         KWO_Render_InitFieldNum(0); // each page's elements are numbered from 0001
-        if (KWO_VOXL_Render(envelope, out, ++page, options.path.c_str(), entry->name.c_str()) !=
+        if (KWO_VOXL_Render(envelope, out, ++page, input.path().c_str(), entry->name.c_str()) !=
             0) {
-            throw ToolError(options.path + ": form " + display_name(*entry) +
+            throw ToolError(input.name() + ": form " + display_name(*entry) +
                             ": the library could not render it");
         }
     }
@@ -74,17 +77,18 @@ void write_document(const RenderOptions& options, const std::vector<const DirEnt
 }
 
 void run_render(const RenderOptions& options) {
-    const FormFile file = load_form_file(options.path);
-    const std::vector<const DirEntry*> forms = choose_forms(options, file);
+    const FormFileInput input(options.path);
+    const FormFile file = load_form_file(input.path(), input.name());
+    const std::vector<const DirEntry*> forms = choose_forms(options, input.name(), file);
     if (options.output.empty()) {
-        write_document(options, forms, stdout);
+        write_document(options, input, forms, stdout);
         if (std::ferror(stdout) || std::fflush(stdout) != 0) {
             throw ToolError("cannot write to standard output");
         }
         return;
     }
     AtomicOutput output(options.output);
-    write_document(options, forms, output.stream());
+    write_document(options, input, forms, output.stream());
     output.commit();
 }
 
@@ -94,17 +98,18 @@ std::string rendered_document(const std::string& path, const std::vector<std::st
     RenderOptions options;
     options.path = path;
     options.forms = forms;
-    const FormFile file = load_form_file(options.path);
-    const std::vector<const DirEntry*> chosen = choose_forms(options, file);
+    const FormFileInput input(options.path);
+    const FormFile file = load_form_file(input.path(), input.name());
+    const std::vector<const DirEntry*> chosen = choose_forms(options, input.name(), file);
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
     if (!out) {
         throw ToolError("cannot create a temporary file for the rendered document");
     }
-    write_document(options, chosen, out.get());
+    write_document(options, input, chosen, out.get());
     if (std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
         throw ToolError("cannot write the rendered document to a temporary file");
     }
-    const Bytes bytes = read_stream_bytes(out.get(), "the rendered document");
+    const std::vector<uint8_t> bytes = read_stream_bytes(out.get(), "the rendered document");
     return std::string(bytes.begin(), bytes.end());
 }
 

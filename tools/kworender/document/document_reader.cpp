@@ -190,16 +190,18 @@ Element read_element(LineCursor& lines, std::string_view keyword, ContentForm fo
 }
 
 void read_pages(LineCursor& lines, Document& document, ContentForm form) {
-    while (const auto keyword = lines.peek()) {
-        if (*keyword == format::END.front()) {
+    while (const auto next = lines.peek()) {
+        // Kept, since the line it was read from goes when the next line comes.
+        const std::string keyword(*next);
+        if (keyword == format::END.front()) {
             return;
         }
-        if (*keyword == format::PAGE) {
+        if (keyword == format::PAGE) {
             lines.advance();
             document.pages.push_back(read_page(lines));
-        } else if (is_element_keyword(*keyword)) {
+        } else if (is_element_keyword(keyword)) {
             lines.advance();
-            Element element = read_element(lines, *keyword, form);
+            Element element = read_element(lines, keyword, form);
             if (document.pages.empty()) {
                 document.pages.emplace_back();
             }
@@ -214,7 +216,11 @@ void read_pages(LineCursor& lines, Document& document, ContentForm form) {
 } // namespace
 
 ReadResult read_document(std::string_view bytes) {
-    LineCursor lines(bytes);
+    return read_document(lines_of(bytes));
+}
+
+ReadResult read_document(const LineSource& source) {
+    LineCursor lines(source);
     ReadResult result;
     Document& document = result.document;
     document.envelope = read_envelope_open(lines);

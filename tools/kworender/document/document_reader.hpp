@@ -4,6 +4,8 @@
 
 #include "document.hpp"
 
+#include "io/line_source.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,6 +23,9 @@ struct ReadResult {
     std::optional<ReadError> error;
 };
 
+// Reads the lines as they come: only the document read so far is held. Whatever the source
+// throws goes through.
+ReadResult read_document(const LineSource& lines);
 ReadResult read_document(std::string_view bytes);
 
 } // namespace kworender

@@ -25,12 +25,25 @@ std::string quoted_line(std::string_view line, std::size_t max_bytes) {
     return text;
 }
 
+std::optional<std::string_view> LineCursor::next_raw() {
+    if (!fetched_) {
+        next_ = source_();
+        fetched_ = true;
+    }
+    return next_;
+}
+
+bool LineCursor::at_end() {
+    return !failed() && !next_raw();
+}
+
 std::optional<std::string_view> LineCursor::peek() {
-    if (failed() || rest_.empty()) {
+    const auto raw = failed() ? std::nullopt : next_raw();
+    if (!raw) {
         return std::nullopt;
     }
-    const std::size_t end = rest_.find('\n');
-    const std::string_view line = rest_.substr(0, end);
+    const bool ended = raw->ends_with('\n');
+    const std::string_view line = ended ? raw->substr(0, raw->size() - 1) : *raw;
     if (line.find('\r') != std::string_view::npos) {
         fail("expected a line feed alone at the end of the line, found a carriage return");
         return std::nullopt;
@@ -39,7 +52,7 @@ std::optional<std::string_view> LineCursor::peek() {
         fail("expected text, found a NUL byte");
         return std::nullopt;
     }
-    if (end == std::string_view::npos) {
+    if (!ended) {
         fail("expected a line feed at the end of the last line");
         return std::nullopt;
     }
@@ -47,8 +60,9 @@ std::optional<std::string_view> LineCursor::peek() {
 }
 
 void LineCursor::advance() {
-    const std::size_t end = rest_.find('\n');
-    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    next_raw(); // the line is taken, whether it was looked at or not
+    fetched_ = false;
+    next_.reset();
     ++line_number_;
 }
 

@@ -1,7 +1,9 @@
 // The lines of a document one at a time, with the first failure kept: after it every read
 // gives nothing, so a reader can be written as straight-line code and look at the failure
-// once at the end.
+// once at the end. Lines are taken from their source as they are needed, one at a time.
 #pragma once
+
+#include "io/line_source.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -16,13 +18,13 @@ std::string quoted_line(std::string_view line, std::size_t max_bytes = std::stri
 
 class LineCursor {
   public:
-    explicit LineCursor(std::string_view bytes) : rest_(bytes) {}
+    explicit LineCursor(LineSource source) : source_(std::move(source)) {}
 
     // The next line without its line feed, or none at the end or after a failure. A line
     // with a carriage return or a NUL, or without its line feed, is a failure.
     std::optional<std::string_view> peek();
     void advance();
-    bool at_end() const { return !failed() && rest_.empty(); }
+    bool at_end();
 
     // Takes the next line when it is exactly line; a failure otherwise.
     void expect(std::string_view line);
@@ -41,7 +43,12 @@ class LineCursor {
     const std::string& failure_message() const { return *failure_; }
 
   private:
-    std::string_view rest_;
+    // The next line as the source gave it, fetched once; none at the end.
+    std::optional<std::string_view> next_raw();
+
+    LineSource source_;
+    std::optional<std::string_view> next_; // valid while fetched_
+    bool fetched_ = false;
     std::size_t line_number_ = 1; // of the next line
     std::optional<std::string> failure_;
     std::size_t failure_line_ = 0;

@@ -1,21 +1,15 @@
 #include "form_file_reader.hpp"
 
+#include "io/input.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
 #include "record_layout.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace kworender {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
 
 std::string describe(std::string_view what, std::size_t actual, std::size_t expected) {
     return std::string(what) + " is " + std::to_string(actual) + ", expected " +
@@ -61,27 +55,6 @@ std::size_t FormFile::streams_begin() const {
     return HEADER_SIZE + directory.size() * ENTRY_SIZE;
 }
 
-Bytes read_stream_bytes(std::FILE* stream, const std::string& name) {
-    Bytes bytes;
-    uint8_t chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(stream)) {
-        throw ToolError(name + ": cannot read: " + std::strerror(errno));
-    }
-    return bytes;
-}
-
-Bytes read_file_bytes(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        throw ToolError(path + ": cannot open: " + std::strerror(errno));
-    }
-    return read_stream_bytes(file.get(), path);
-}
-
 FormFile decode_form_file(Bytes bytes) {
     if (bytes.size() < RECORD_HEADER_SIZE) {
         throw FormatError("too short for a header record (" + byte_count(bytes.size()) + ")");
@@ -123,12 +96,12 @@ FormFile decode_form_file(Bytes bytes) {
     return file;
 }
 
-FormFile load_form_file(const std::string& path) {
+FormFile load_form_file(const std::string& path, const std::string& name) {
     Bytes bytes = read_file_bytes(path);
     try {
         return decode_form_file(std::move(bytes));
     } catch (const FormatError& error) {
-        throw ToolError(path + ": " + error.what());
+        throw ToolError(name + ": " + error.what());
     }
 }
 

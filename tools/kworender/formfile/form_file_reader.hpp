@@ -35,17 +35,15 @@ struct FormFile {
     std::size_t streams_begin() const;
 };
 
-// Reads a whole file; throws ToolError naming the path when it cannot.
-Bytes read_file_bytes(const std::string& path);
-
-// Reads a stream from where it stands to its end; throws ToolError naming it when it cannot.
-Bytes read_stream_bytes(std::FILE* stream, const std::string& name);
-
 // Checks the header and the directory; throws FormatError saying which check failed.
 FormFile decode_form_file(Bytes bytes);
 
-// read_file_bytes and decode_form_file, with any message prefixed by the path.
-FormFile load_form_file(const std::string& path);
+// read_file_bytes and decode_form_file, with any message prefixed by name: what the input is
+// called on the command line, when path is a copy of it.
+FormFile load_form_file(const std::string& path, const std::string& name);
+inline FormFile load_form_file(const std::string& path) {
+    return load_form_file(path, path);
+}
 
 // The first entry whose name equals name without regard to ASCII case, as the library picks.
 const DirEntry* find_form(const FormFile& file, std::string_view name);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace kworender {
@@ -33,17 +34,20 @@ Bytes to_bytes(std::string_view text) {
 class KeyValues {
   public:
     KeyValues(std::string_view item, std::vector<Token> tokens) : item_(item) {
-        for (Token& token : tokens) {
+        // A set of the keys seen, so that a line of many fields takes time in proportion to
+        // its length, not to its square.
+        std::unordered_set<std::string_view> keys;
+        keys.reserve(tokens.size());
+        for (const Token& token : tokens) {
             if (token.key.empty()) {
                 throw FormatError(item_ + " takes key=value fields here, not '" + token.value +
                                   "'");
             }
-            if (std::any_of(tokens_.begin(), tokens_.end(),
-                            [&](const Token& t) { return t.key == token.key; })) {
+            if (!keys.insert(token.key).second) {
                 throw FormatError(item_ + " has " + token.key + "= twice");
             }
-            tokens_.push_back(std::move(token));
         }
+        tokens_ = std::move(tokens);
     }
 
     std::optional<Token> take(std::string_view key) {
@@ -114,6 +118,7 @@ struct OpenRecord {
     std::size_t start = 0;
     std::optional<uint16_t> length;
     bool takes_blocks = false;
+    std::size_t blocks = 0;
 };
 
 struct Label {
@@ -123,7 +128,10 @@ struct Label {
 
 class FormFileBuilder {
   public:
+    explicit FormFileBuilder(std::vector<SourceWarning>* warnings) : warnings_(warnings) {}
     void add_line(std::size_t line, std::vector<Token> tokens);
+    // Fails as soon as the file would pass 4 GiB, before the memory for more is taken.
+    void check_size() const;
     Bytes finish();
 
   private:
@@ -133,7 +141,7 @@ class FormFileBuilder {
     void add_entry(std::size_t line, std::vector<Token> tokens);
     void add_form(std::size_t line, const std::vector<Token>& tokens);
     void add_record(std::size_t line, const RecordLayout* layout, std::vector<Token> tokens);
-    void add_block(const std::vector<Token>& tokens);
+    void add_block(std::size_t line, const std::vector<Token>& tokens);
     void add_raw_bytes(const std::vector<Token>& tokens, std::string_view keyword);
     void close_record();
     void enter(Section section);
@@ -144,6 +152,7 @@ class FormFileBuilder {
     Bytes body_;
     std::map<std::string, Label> labels_;
     std::optional<OpenRecord> open_;
+    std::vector<SourceWarning>* warnings_;
 };
 
 void FormFileBuilder::enter(Section section) {
@@ -168,7 +177,7 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
             throw FormatError(word + " lines belong to a text record");
         }
         if (word == "block") {
-            add_block(tokens);
+            add_block(line, tokens);
         } else {
             add_raw_bytes(tokens, word);
         }
@@ -270,7 +279,7 @@ void FormFileBuilder::add_record(std::size_t line, const RecordLayout* layout,
                                  std::vector<Token> tokens) {
     const std::string item = layout ? std::string(layout->keyword) : "record";
     KeyValues fields(item, std::move(tokens));
-    OpenRecord record{line, body_.size(), std::nullopt, layout && layout->type == TEXT_TYPE};
+    OpenRecord record{line, body_.size(), std::nullopt, layout && layout->type == TEXT_TYPE, 0};
 
     std::string field_names;
     uint8_t type = 0;
@@ -314,24 +323,10 @@ void FormFileBuilder::add_record(std::size_t line, const RecordLayout* layout,
     open_ = record;
 }
 
-void FormFileBuilder::add_block(const std::vector<Token>& tokens) {
-    RichTextBlock block;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& token = tokens[i];
-        if (token.key.empty() && token.quoted) {
-            if (i + 1 != tokens.size()) {
-                throw FormatError("a block's text comes last, after its codes");
-            }
-            if (token.value.find('\0') != std::string::npos) {
-                throw FormatError("a block's text ends at its first 0x00; put the rest in "
-                                  "another block or a tail");
-            }
-            block.text = to_bytes(token.value);
-        } else if (!token.key.empty() && !token.quoted) {
-            block.codes.push_back(parse_code(token.key + "=" + token.value));
-        } else {
-            throw FormatError("a block holds codes such as a=0x40 and then its text in quotes");
-        }
+void FormFileBuilder::add_block(std::size_t line, const std::vector<Token>& tokens) {
+    const RichTextBlock block = parse_block_line(tokens);
+    if (open_->blocks++ > 0 && warnings_ && sets_tab_stops(block)) {
+        warnings_->push_back({line, std::string(LATER_TAB_STOPS_WARNING)});
     }
     append_block(body_, block);
 }
@@ -359,15 +354,19 @@ void FormFileBuilder::close_record() {
     open_.reset();
 }
 
+void FormFileBuilder::check_size() const {
+    if (HEADER_SIZE + entries_.size() * ENTRY_SIZE + body_.size() > U32_MAX) {
+        throw SourceError(0, "the file would be larger than 4 GiB, beyond its 32-bit offsets");
+    }
+}
+
 Bytes FormFileBuilder::finish() {
     close_record();
     if (entries_.size() > U16_MAX) {
         throw SourceError(entries_.back().line, "a directory holds at most 65535 entries");
     }
+    check_size();
     const std::size_t streams_begin = HEADER_SIZE + entries_.size() * ENTRY_SIZE;
-    if (streams_begin + body_.size() > U32_MAX) {
-        throw SourceError(0, "the file would be larger than 4 GiB, beyond its 32-bit offsets");
-    }
     Bytes file;
     file.reserve(streams_begin + body_.size());
     file.push_back(header_.type);
@@ -405,18 +404,51 @@ bool is_label(std::string_view word) {
     });
 }
 
-Bytes build_form_file(std::string_view source) {
-    FormFileBuilder builder;
+RichTextBlock parse_block_line(const std::vector<Token>& tokens) {
+    RichTextBlock block;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.key.empty() && token.quoted) {
+            if (i + 1 != tokens.size()) {
+                throw FormatError("a block's text comes last, after its codes");
+            }
+            if (token.value.find('\0') != std::string::npos) {
+                throw FormatError("a block's text ends at its first 0x00; put the rest in "
+                                  "another block or a tail");
+            }
+            block.text = to_bytes(token.value);
+        } else if (!token.key.empty() && !token.quoted) {
+            block.codes.push_back(parse_code(token.key + "=" + token.value));
+        } else {
+            throw FormatError("a block holds codes such as a=0x40 and then its text in quotes");
+        }
+    }
+    return block;
+}
+
+bool sets_tab_stops(const RichTextBlock& block) {
+    return std::any_of(block.codes.begin(), block.codes.end(), [](const RichTextCode& code) {
+        return code.letter == 's' && !code.tab_stops.empty();
+    });
+}
+
+Bytes build_form_file(std::string_view source, std::vector<SourceWarning>* warnings) {
+    return build_form_file(lines_of(source), warnings);
+}
+
+Bytes build_form_file(const LineSource& lines, std::vector<SourceWarning>* warnings) {
+    FormFileBuilder builder(warnings);
     std::size_t line_number = 0;
-    while (!source.empty()) {
-        const std::size_t newline = std::min(source.find('\n'), source.size());
-        const std::string_view line = source.substr(0, newline);
-        source.remove_prefix(std::min(newline + 1, source.size()));
+    while (std::optional<std::string_view> line = lines()) {
+        if (line->ends_with('\n')) {
+            line->remove_suffix(1);
+        }
         ++line_number;
         try {
-            std::vector<Token> tokens = split_source_line(line);
+            std::vector<Token> tokens = split_source_line(*line);
             if (!tokens.empty()) {
                 builder.add_line(line_number, std::move(tokens));
+                builder.check_size();
             }
         } catch (const SourceError&) {
             throw;

@@ -2,6 +2,7 @@
 # and the file it was asked to write.
 #   TOOL          the kworender binary
 #   EXIT          the expected exit status
+#   STDIN         a file fed to the tool's standard input through a pipe (none otherwise)
 #   STDOUT        a file that standard output must equal
 #   STDOUT_HAS    text that standard output must contain
 #   STDERR        the one line standard error must hold; when not given, standard error must
@@ -9,7 +10,6 @@
 #   OUTPUT        the file given with -o; after a failure it must hold OUTPUT_BEFORE (written
 #                 before the run) or not exist, and no temporary file may be left beside it
 #   OUTPUT_EQUALS a file that OUTPUT must equal after a successful run
-#   STDIN         a file for standard input (none by default)
 set(args)
 set(after_separator OFF)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -33,12 +33,14 @@ if(DEFINED OUTPUT)
   endif()
 endif()
 
-set(input)
 if(DEFINED STDIN)
-  set(input INPUT_FILE ${STDIN})
+  # Through a pipe, as from another program: standard input cannot be read twice.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${STDIN} COMMAND ${TOOL} ${args}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+else()
+  execute_process(COMMAND ${TOOL} ${args}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 endif()
-execute_process(COMMAND ${TOOL} ${args} ${input}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
 if(NOT status EQUAL EXIT)
   fail("exit status ${status}, expected ${EXIT}")

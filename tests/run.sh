@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs the Debian packages the test workflow needs that are missing (.ci/install-missing),
+# then builds and runs the whole test suite: cmake --workflow --preset test. Further arguments
+# go to cmake --workflow, e.g. --fresh.
+set -eu
+cd "$(dirname "$0")/.."
+.ci/install-missing --for "building and running the test suite" cmake ninja-build g++ \
+    libgtest-dev binutils libcli11-dev pkg-config libtinyxml2-dev
+exec cmake --workflow --preset test "$@"

@@ -1,0 +1,43 @@
+// The tool's inputs as named on the command line: a path, or "-" for standard input. A
+// regular file is read where it lies, by path, as often as needed; anything else (standard
+// input, a pipe, a device) can be read only once, so it is read once, up to a stated bound.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kworender {
+
+// At most this much is read of a document or a source that is not a regular file.
+constexpr std::uint64_t MAX_READ_ONCE_TEXT = std::uint64_t{64} << 20;
+
+// What messages call the input: "standard input" for "-", the name itself otherwise.
+std::string input_name(const std::string& name);
+
+// "-", or an existing file that is not a regular one (a FIFO, a character device, a
+// socket, a directory): what cannot be read again from its start.
+bool is_read_once(const std::string& name);
+
+// Closes a stream, but never standard input.
+struct StreamCloser {
+    void operator()(std::FILE* file) const noexcept;
+};
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// The input opened for reading bytes as they are: standard input for "-". Throws ToolError
+// "NAME: cannot open: REASON" when it cannot be opened.
+Stream open_input(const std::string& name);
+
+// Throws ToolError "NAME: cannot read: REASON" when the last read of stream failed.
+void check_read(std::FILE* stream, const std::string& name);
+
+// Reads a stream from where it stands to its end; throws ToolError naming it when it cannot.
+std::vector<std::uint8_t> read_stream_bytes(std::FILE* stream, const std::string& name);
+
+// Reads a whole regular file by path; throws ToolError naming path when it cannot.
+std::vector<std::uint8_t> read_file_bytes(const std::string& path);
+
+} // namespace kworender
