@@ -218,7 +218,7 @@ const browser = await chromium.launch({
 const shot = { view: false, diff: false };
 try {
   for (const page of pages) {
-    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1150 } });
     const tab = await context.newPage();
     const errors = [];
     tab.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
