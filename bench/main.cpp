@@ -12,6 +12,8 @@
 
 #include "form_file_builder.hpp"
 
+#include "../tools/kworender/io/stream.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,11 +33,7 @@ constexpr std::size_t MEMORY_LARGE_RECORDS = 1'000'000;
 constexpr std::size_t RICH_TEXT_SMALL = 64 * 1024;
 constexpr std::size_t RICH_TEXT_LARGE = 1024 * 1024;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-
-std::unique_ptr<std::FILE, FileCloser> null_stream(std::fopen("/dev/null", "wb"));
+kworender::Stream null_stream(std::fopen("/dev/null", "wb"));
 
 double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
@@ -81,7 +79,7 @@ void add_form_page(SummaryInputs& summary, const Workload& workload, const Recor
     auto buffer = std::make_shared<std::vector<char>>(file_size);
     add_benchmark(summary, workload.name + "/fread+floor", output,
                   [&output, path, buffer](std::FILE* out) {
-                      std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+                      kworender::Stream file(std::fopen(path.c_str(), "rb"));
                       if (!file || std::fread(buffer->data(), buffer->size(), 1, file.get()) != 1) {
                           throw std::runtime_error("cannot read " + path);
                       }

@@ -15,3 +15,12 @@ function(check_host program form_file expected)
     message(FATAL_ERROR "${program} wrote a document that differs from ${expected}:\n${document}")
   endif()
 endfunction()
+
+# run(COMMAND ARGS...): runs the command and fails with its output unless it exits with 0.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command} failed with ${status}:\n${out}")
+  endif()
+endfunction()

@@ -2,14 +2,6 @@
 # host against the installed copy twice (CMake package, pkg-config) and runs both.
 include(${CMAKE_CURRENT_LIST_DIR}/check_host.cmake)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command} failed with ${status}:\n${out}")
-  endif()
-endfunction()
-
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})

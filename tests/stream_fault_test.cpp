@@ -4,6 +4,8 @@
 #include "form_file_builder.hpp"
 #include "rich_text_builder.hpp"
 
+#include "../tools/kworender/io/stream.hpp"
+
 #include "KWORenderMgmt.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +19,7 @@ namespace {
 
 using namespace kwo_test;
 
-struct StreamCloser {
-    void operator()(std::FILE* stream) const { std::fclose(stream); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+using kworender::Stream;
 
 [[maybe_unused]] Stream unbuffered(std::FILE* stream) {
     if (stream) {

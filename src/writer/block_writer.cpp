@@ -6,32 +6,19 @@
 
 namespace kwo {
 
-void BlockWriter::append_one_line_xml(std::string_view bytes) {
-    for (char c : bytes) {
-        switch (c) {
-        case '&':
-            append("&amp;");
-            break;
-        case '<':
-            append("&lt;");
-            break;
-        case '>':
-            append("&gt;");
-            break;
-        case '"':
-            append("&quot;");
-            break;
-        case '\'':
-            append("&apos;");
-            break;
-        case '\n':
-        case '\r':
-            append(' ');
-            break;
-        default:
-            append(c);
-            break;
+void BlockWriter::append_string(std::string_view bytes, const EscapedForm& form) {
+    // In pieces, so a long string does not reserve MAX_ESCAPED_SIZE times its size at once.
+    constexpr std::size_t PIECE = 256;
+    for (std::size_t start = 0; start < bytes.size(); start += PIECE) {
+        const std::string_view piece = bytes.substr(start, PIECE);
+        char* at = room(piece.size() * MAX_ESCAPED_SIZE);
+        for (char c : piece) {
+            // Every replacement is copied whole; the cursor moves by its real size.
+            const Escaped& escaped = form[c];
+            std::memcpy(at, escaped.bytes, MAX_ESCAPED_SIZE);
+            at += escaped.size;
         }
+        commit(at);
     }
 }
 

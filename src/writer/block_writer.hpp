@@ -6,6 +6,7 @@
 #pragma once
 
 #include "byte_buffer.hpp"
+#include "string_forms.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -20,26 +21,25 @@ namespace kwo {
 // One block of lines; every writer of the library builds its output in one.
 class BlockWriter {
   public:
-    // ".K " followed by the bytes with line breaks made spaces, and "\n".
-    void property_text(char key, std::string_view value) {
+    // ".K " followed by the bytes in a one-byte form (a caller's string plain by default),
+    // and "\n".
+    void property_text(char key, std::string_view value, const ByteForm& form = CALLER_PLAIN) {
         char* at = room(value.size() + 4);
         at[0] = '.';
         at[1] = key;
         at[2] = ' ';
-        at = put_one_line(at + 3, value);
+        at = put_string(at + 3, value, form);
         *at++ = '\n';
         commit(at);
     }
 
     void append(std::string_view bytes) { bytes_.append(bytes); }
     void append(char byte) { bytes_.push_back(byte); }
-    // The bytes with line feeds and carriage returns written as spaces, so a value can never
-    // start a line of its own.
-    void append_one_line(std::string_view bytes) {
-        commit(put_one_line(room(bytes.size()), bytes));
+    // The bytes in one of the written forms of string_forms.hpp.
+    void append_string(std::string_view bytes, const ByteForm& form) {
+        commit(put_string(room(bytes.size()), bytes, form));
     }
-    // As append_one_line, with & < > " ' written as XML entities.
-    void append_one_line_xml(std::string_view bytes);
+    void append_string(std::string_view bytes, const EscapedForm& form);
 
     // Room for extra more bytes at the end of the block, written through a cursor that is
     // handed back to commit (see ByteBuffer).
@@ -56,9 +56,9 @@ class BlockWriter {
     }
 
   private:
-    static char* put_one_line(char* at, std::string_view bytes) noexcept {
+    static char* put_string(char* at, std::string_view bytes, const ByteForm& form) noexcept {
         for (char c : bytes) {
-            *at++ = (c == '\n' || c == '\r') ? ' ' : c;
+            *at++ = form[c];
         }
         return at;
     }

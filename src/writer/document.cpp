@@ -18,9 +18,9 @@ std::string_view or_empty(const char* s) noexcept {
 // Caller strings become XML text in envelope mode, so they are escaped there.
 void caller_string(BlockWriter& block, std::string_view value, bool envelope) {
     if (envelope) {
-        block.append_one_line_xml(value);
+        block.append_string(value, CALLER_XML);
     } else {
-        block.append_one_line(value);
+        block.append_string(value, CALLER_PLAIN);
     }
 }
 
@@ -28,7 +28,7 @@ void envelope_element(BlockWriter& block, std::string_view name, std::string_vie
     block.append("\t<");
     block.append(name);
     block.append('>');
-    block.append_one_line_xml(value);
+    block.append_string(value, CALLER_XML);
     block.append("</");
     block.append(name);
     block.append(">\n");

@@ -10,6 +10,11 @@ namespace kwo {
 // Switches a run's attribute on or off from where it stands.
 inline constexpr char TOGGLE_MARK = 0x0E;
 
+// The attribute values a TEXT element is given: its .B line is the value less
+// ATTRIBUTE_PLAIN, so 0 for plain text and 1 for bold.
+inline constexpr int32_t ATTRIBUTE_PLAIN = 0x40;
+inline constexpr int32_t ATTRIBUTE_BOLD = 0x41;
+
 // Writes one TEXT element for a run at layout position (x, y). Writes nothing for an empty
 // or all-space run. A run that reads as a line label (digits, then lowercase letters, with
 // any number of marks) is written bold; size codes 7 and 10 are written as 8. The content is

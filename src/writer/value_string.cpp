@@ -38,12 +38,12 @@ int32_t shifted_offset(uint32_t variant) {
 
 ValuePlacement value_placement(int32_t kind, uint32_t variant) {
     if (kind == VALUE_KIND_BOLD) {
-        return {0x41, {}, 0, -60};
+        return {ATTRIBUTE_BOLD, {}, 0, -60};
     }
     if (kind == VALUE_KIND_SHIFTED) {
-        return {0x40, VALUE_STYLE, shifted_offset(variant), 0};
+        return {ATTRIBUTE_PLAIN, VALUE_STYLE, shifted_offset(variant), 0};
     }
-    return {0x40, VALUE_STYLE, 0, 0};
+    return {ATTRIBUTE_PLAIN, VALUE_STYLE, 0, 0};
 }
 
 } // namespace

@@ -2,18 +2,12 @@
 // the count of pages and elements.
 #pragma once
 
-#include <iosfwd>
 #include <string>
-
-namespace CLI {
-class App;
-}
-
-void add_check_command(CLI::App& app);
 
 namespace kworender {
 
-// Prints the summary to out and returns 0, or the bad line to err and returns 1.
-int run_check(const std::string& path, std::ostream& out, std::ostream& err);
+// The summary line for the document at path ("ok: 1 page, ..."), without its line feed;
+// throws ToolError naming the file and its first bad line.
+std::string check_document(const std::string& path);
 
 } // namespace kworender

@@ -1,26 +1,30 @@
-// The subcommands of kworender, each registered on the app by its own function.
+// The subcommands of kworender, each registered on the app by its own function. Each one
+// reports failure by throwing ToolError (io/tool_error.hpp), which main turns into one line
+// on standard error and exit status 1.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace kworender {
+
+// The help shape every subcommand shares; set before the subcommands are added, which take
+// it over from the app.
+void use_help_format(CLI::App& app);
 
 void add_render_command(CLI::App& app);
 void add_list_command(CLI::App& app);
 void add_dump_command(CLI::App& app);
 void add_build_command(CLI::App& app);
 void add_richtext_command(CLI::App& app);
+void add_check_command(CLI::App& app);
+void add_preview_command(CLI::App& app);
 void add_diff_command(CLI::App& app);
 void add_view_command(CLI::App& app);
 
 // The document `render FILE FORM...` writes (every form when none are named), as text.
 std::string rendered_document(const std::string& path, const std::vector<std::string>& forms);
-
-// Writes text to stdout; throws ToolError when stdout cannot take it.
-void write_stdout(const std::string& text);
 
 } // namespace kworender

@@ -5,6 +5,7 @@
 #include "document_input.hpp"
 #include "html/diff_page.hpp"
 #include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
 
 #include <memory>
 
@@ -47,12 +48,14 @@ int run_diff(const DiffRequest& request) {
 void add_diff_command(CLI::App& app) {
     auto request = std::make_shared<DiffRequest>();
     CLI::App* diff = app.add_subcommand(
-        "diff", "Compare two description documents element by element, page by page. Exit "
-                "status 0: the same, 1: different, 2: trouble.");
-    diff->add_option("OLD", request->old_path, "The document to compare from, or - for stdin")
+        "diff", "Compare two description documents element by element, page by page: one line "
+                "per difference, then a summary. Exit status 0: the same, 1: different, 2: "
+                "trouble.");
+    diff->add_option("OLD", request->old_path,
+                     "The document to compare from (- for standard input)")
         ->required()
         ->type_name("");
-    diff->add_option("NEW", request->new_path, "The document to compare to, or - for stdin")
+    diff->add_option("NEW", request->new_path, "The document to compare to (- for standard input)")
         ->required()
         ->type_name("");
     diff->add_flag("--ignore-numbers", request->options.ignore_numbers,
@@ -66,7 +69,9 @@ void add_diff_command(CLI::App& app) {
         try {
             status = run_diff(*request);
         } catch (const ToolError& error) {
-            report(error.what());
+            for (const std::string& message : error.messages()) {
+                report(message);
+            }
         }
         if (status != SAME) {
             throw CLI::RuntimeError(status);

@@ -6,6 +6,7 @@
 #include "io/atomic_output.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
 
 namespace kworender {
 

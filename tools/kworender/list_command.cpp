@@ -3,6 +3,7 @@
 #include "formfile/form_list.hpp"
 #include "io/form_file_input.hpp"
 #include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ void add_list_command(CLI::App& app) {
         "list", "Show the directory: each form's index, name and offset, and how many records "
                 "of each kind its stream holds.");
     auto path = std::make_shared<std::string>();
-    list->add_option("FILE", *path, "Form file (.vxo)")->required()->type_name("");
+    list->add_option("FILE", *path, "Form file (.vxo)")->required();
     list->callback([path] {
         const FormFileInput input(*path);
         const Listing listing = list_form_file(load_form_file(input.path(), input.name()));

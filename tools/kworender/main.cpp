@@ -1,9 +1,7 @@
 // kworender: renders form files through the KWORenderMgmt library, lists and dumps them,
 // builds them from text sources, and checks and previews description documents.
-#include "check_command.hpp"
 #include "commands.hpp"
 #include "io/tool_error.hpp"
-#include "preview_command.hpp"
 
 #include <CLI/CLI.hpp>
 #include <KWORenderMgmt.h>
@@ -11,20 +9,22 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 
 int main(int argc, char** argv) {
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
                  "kworender"};
     app.set_version_flag("--version", "kworender " KWO_VERSION_STRING);
     app.require_subcommand(1);
+    kworender::use_help_format(app);
 
     kworender::add_render_command(app);
     kworender::add_list_command(app);
     kworender::add_dump_command(app);
     kworender::add_build_command(app);
     kworender::add_richtext_command(app);
-    add_check_command(app);
-    add_preview_command(app);
+    kworender::add_check_command(app);
+    kworender::add_preview_command(app);
     kworender::add_diff_command(app);
     kworender::add_view_command(app);
 
@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return app.exit(error);
     } catch (const kworender::ToolError& error) {
-        kworender::report(error.what());
-        return 1;
-    } catch (const kworender::ReportedFailure&) {
+        for (const std::string& message : error.messages()) {
+            kworender::report(message);
+        }
         return 1;
     } catch (const std::bad_alloc&) {
         // Said without allocating: there may be no memory left to build a message in.

@@ -1,5 +1,6 @@
 #include "preview_command.hpp"
 
+#include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "document/svg_page.hpp"
@@ -7,49 +8,39 @@
 #include "io/form_file_input.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
+#include "io/stream.hpp"
 #include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
 
 #include "KWORenderMgmt.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
-#include <iostream>
 #include <memory>
 
 namespace kworender {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// The document to draw, as read, or none after telling err why there is none.
-std::optional<ReadResult> source_document(const PreviewRequest& request, std::ostream& err) {
-    try {
-        if (!request.document.empty()) {
-            LineInput input(request.document);
-            return read_document(input.source());
-        }
-        const FormFileInput input(request.form_file);
-        if (const auto bytes = render_form_document(input.path(), request.form_name)) {
-            return read_document(*bytes);
-        }
-        err << input.name() << ": cannot render form " << request.form_name
-            << " (the file cannot be opened, fails its checks or holds a record that cannot "
-               "be used)\n";
-    } catch (const ToolError& error) {
-        err << error.what() << '\n';
+// The document to draw, as read.
+ReadResult source_document(const PreviewRequest& request) {
+    if (!request.document.empty()) {
+        LineInput input(request.document);
+        return read_document(input.source());
     }
-    return std::nullopt;
+    const FormFileInput input(request.form_file);
+    const auto bytes = render_form_document(input.path(), request.form_name);
+    if (!bytes) {
+        throw ToolError(input.name() + ": cannot render form " + request.form_name +
+                        " (the file cannot be opened, fails its checks or holds a record that "
+                        "cannot be used)");
+    }
+    return read_document(*bytes);
 }
 
 } // namespace
 
 std::optional<std::string> render_form_document(const std::string& form_file,
                                                 const std::string& form_name) {
-    const UniqueFile out(std::tmpfile());
+    const Stream out(std::tmpfile());
     if (!out) {
         return std::nullopt;
     }
@@ -64,62 +55,55 @@ std::optional<std::string> render_form_document(const std::string& form_file,
     return std::string(bytes.begin(), bytes.end());
 }
 
-int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& err) {
-    const auto read = source_document(request, err);
-    if (!read) {
-        return 1;
-    }
-    const ReadResult& result = *read;
+std::string preview_svg(const PreviewRequest& request) {
+    const ReadResult result = source_document(request);
     const std::string name =
         input_name(request.document.empty() ? request.form_file : request.document);
     if (result.error) {
-        err << name << ": " << describe(*result.error) << '\n';
-        return 1;
+        throw ToolError(name + ": " + describe(*result.error));
     }
     const auto& pages = result.document.pages;
     if (request.page < 1 || static_cast<std::size_t>(request.page) > pages.size()) {
-        err << name << ": no page " << request.page << " (the document has " << pages.size()
-            << (pages.size() == 1 ? " page)\n" : " pages)\n");
-        return 1;
+        throw ToolError(name + ": no page " + std::to_string(request.page) + " (the document has " +
+                        std::to_string(pages.size()) + (pages.size() == 1 ? " page)" : " pages)"));
     }
-    const std::string svg = svg_page(pages[static_cast<std::size_t>(request.page - 1)]);
-    if (request.output.empty()) {
-        out << svg;
-        out.flush();
-        return out ? 0 : 1;
-    }
-    // Written the way render -o writes: whole or not at all.
-    try {
-        write_file_atomically(request.output,
-                              {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()});
-    } catch (const ToolError& error) {
-        err << error.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return svg_page(pages[static_cast<std::size_t>(request.page - 1)]);
 }
 
-} // namespace kworender
+void run_preview(const PreviewRequest& request) {
+    const std::string svg = preview_svg(request);
+    if (request.output.empty()) {
+        write_stdout(svg);
+        return;
+    }
+    // Written the way render -o writes: whole or not at all.
+    write_file_atomically(request.output,
+                          {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()});
+}
 
 void add_preview_command(CLI::App& app) {
-    auto request = std::make_shared<kworender::PreviewRequest>();
-    CLI::App* preview =
-        app.add_subcommand("preview", "Draw one page of a form or a description document as SVG");
-    CLI::Option* file = preview->add_option("file", request->form_file, "Form file (.vxo)");
-    CLI::Option* form = preview->add_option("form", request->form_name, "Form name in the file");
+    auto request = std::make_shared<PreviewRequest>();
+    CLI::App* preview = app.add_subcommand(
+        "preview", "Draw one page of a form or a description document as SVG: FILE FORM "
+                   "renders the form through the library first, --document draws a document.");
+    CLI::Option* file = preview->add_option("FILE", request->form_file, "Form file (.vxo)");
+    CLI::Option* form = preview->add_option("FORM", request->form_name, "Form name in the file");
     preview->add_option("--document", request->document, "Description document to draw")
+        ->type_name("DOCUMENT")
         ->excludes(file)
         ->excludes(form);
     file->needs(form);
-    preview->add_option("-o,--output", request->output, "SVG file to write (default: stdout)");
+    preview->add_option("-o,--output", request->output, "SVG file to write (default: stdout)")
+        ->type_name("OUT");
     preview->add_option("--page", request->page, "Page to draw, counted from 1")
-        ->check(CLI::PositiveNumber);
+        ->type_name("N")
+        ->check(CLI::Validator(CLI::PositiveNumber).description(""));
     preview->callback([request] {
         if (request->document.empty() && request->form_name.empty()) {
             throw CLI::RequiredError("FILE FORM or --document");
         }
-        if (const int status = kworender::run_preview(*request, std::cout, std::cerr)) {
-            throw CLI::RuntimeError(status);
-        }
+        run_preview(*request);
     });
 }
+
+} // namespace kworender

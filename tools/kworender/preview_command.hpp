@@ -1,16 +1,9 @@
-// kworender preview (FILE FORM | --document DOCUMENT) [-o OUT.svg] [--page N]: one page
-// drawn as SVG, from a form rendered by the library or from a description document.
+// kworender preview (FILE FORM | --document DOCUMENT) [-o OUT] [--page N]: one page drawn as
+// SVG, from a form rendered by the library or from a description document.
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 #include <string>
-
-namespace CLI {
-class App;
-}
-
-void add_preview_command(CLI::App& app);
 
 namespace kworender {
 
@@ -18,7 +11,7 @@ struct PreviewRequest {
     std::string form_file; // with form_name, or
     std::string form_name;
     std::string document; // a description document
-    std::string output;   // empty: the SVG goes to out
+    std::string output;   // empty: the SVG goes to standard output
     int page = 1;         // counted from 1 in document order
 };
 
@@ -27,7 +20,11 @@ struct PreviewRequest {
 std::optional<std::string> render_form_document(const std::string& form_file,
                                                 const std::string& form_name);
 
-// Writes the SVG and returns 0, or tells err what went wrong and returns 1.
-int run_preview(const PreviewRequest& request, std::ostream& out, std::ostream& err);
+// The SVG of the requested page; throws ToolError naming the file and what is wrong.
+std::string preview_svg(const PreviewRequest& request);
+
+// Writes preview_svg to the output file (whole or not at all) or to standard output; throws
+// ToolError.
+void run_preview(const PreviewRequest& request);
 
 } // namespace kworender

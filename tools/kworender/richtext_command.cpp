@@ -4,7 +4,10 @@
 #include "commands.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
+#include "io/quoted_bytes.hpp"
+#include "io/stream.hpp"
 #include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
 #include "source/form_source_builder.hpp"
 
 #include "KWORenderMgmt.h"
@@ -13,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <span>
 
 namespace kworender {
 namespace {
@@ -28,12 +32,9 @@ struct RichTextOptions {
     int size_switch = KWO_SIZE_SWITCH_OFF;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// One quoted piece per block, a tab as \t and other bytes outside printable ASCII as \xHH. A piece
-// ends after an escape that a hex digit follows, since C would read the digit into the escape.
+// One quoted piece per block, its bytes escaped as every message and dump escape them (which
+// C reads back the same). A piece ends after an escape that a hex digit follows, since C
+// would read the digit into the escape.
 std::string c_literal(const Bytes& bytes, const std::vector<std::size_t>& block_starts) {
     std::string literal;
     bool open = false;
@@ -50,21 +51,9 @@ std::string c_literal(const Bytes& bytes, const std::vector<std::size_t>& block_
             literal += '"';
             open = true;
         }
-        after_escape = false;
-        if (byte == '"' || byte == '\\') {
-            literal += '\\';
-            literal += static_cast<char>(byte);
-        } else if (byte == '\t') {
-            literal += "\\t";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            literal += static_cast<char>(byte);
-        } else {
-            static const char digits[] = "0123456789ABCDEF";
-            literal += "\\x";
-            literal += digits[byte >> 4];
-            literal += digits[byte & 0x0F];
-            after_escape = true;
-        }
+        const std::string escaped = escape_bytes(std::span(&bytes[i], 1));
+        literal += escaped;
+        after_escape = escaped.starts_with("\\x");
     }
     literal += open ? "\"\n" : "\"\"\n";
     return literal;
@@ -72,7 +61,7 @@ std::string c_literal(const Bytes& bytes, const std::vector<std::size_t>& block_
 
 // The TEXT elements the library writes for the string, with the field number at 0 before.
 std::string lay_out(const Bytes& text, const RichTextOptions& options) {
-    const std::unique_ptr<std::FILE, FileCloser> out(std::tmpfile());
+    const Stream out(std::tmpfile());
     if (!out) {
         throw ToolError("cannot open a temporary file for the elements");
     }
@@ -148,16 +137,16 @@ void add_richtext_command(CLI::App& app) {
         "richtext", "Print rich text written as form source block lines as a C string literal.");
     auto options = std::make_shared<RichTextOptions>();
     command->add_option("SOURCE", options->source, "Block lines, or - for standard input")
-        ->required()
-        ->type_name("");
+        ->required();
     command->add_flag("--elements", options->elements,
                       "Also print the TEXT elements the library lays it out to");
     command->add_flag("--envelope", options->envelope, "Lay it out in envelope mode");
-    command->add_option("-x", options->x, "x in layout units (default 0)");
-    command->add_option("-y", options->y, "y in layout units (default 0)");
-    command->add_option("--font", options->font, "Font default (default 1)");
-    command->add_option("--size", options->size, "Size code default (default 8)");
-    command->add_option("--size-switch", options->size_switch, "Size switch (default 0)");
+    command->add_option("-x", options->x, "x in layout units (default 0)")->type_name("X");
+    command->add_option("-y", options->y, "y in layout units (default 0)")->type_name("Y");
+    command->add_option("--font", options->font, "Font default (default 1)")->type_name("N");
+    command->add_option("--size", options->size, "Size code default (default 8)")->type_name("N");
+    command->add_option("--size-switch", options->size_switch, "Size switch (default 0)")
+        ->type_name("N");
     command->callback([options] { run_richtext(*options); });
 }
 

@@ -42,14 +42,15 @@ void add_view_command(CLI::App& app) {
     auto request = std::make_shared<ViewRequest>();
     CLI::App* view = app.add_subcommand(
         "view", "Draw every page of a form file or a description document on one standalone "
-                "HTML page");
+                "HTML page: FILE renders its forms through the library first, --document draws "
+                "a document.");
     CLI::Option* file =
         view->add_option("FILE", request->form_file, "Form file (.vxo)")->type_name("");
     CLI::Option* forms =
         view->add_option("FORM", request->forms, "Forms to draw, one page each (default: all)")
             ->type_name("");
     view->add_option("--document", request->document,
-                     "Description document to draw, or - for stdin")
+                     "Description document to draw (- for standard input)")
         ->excludes(file)
         ->excludes(forms)
         ->type_name("DOCUMENT");

@@ -101,54 +101,47 @@ Page read_page(LineCursor& lines) {
     return page;
 }
 
-Box read_box(LineCursor& lines) {
-    Box box;
-    box.x = read_number(lines, 'X');
-    box.y = read_number(lines, 'Y');
-    box.w = read_number(lines, 'W');
-    box.h = read_number(lines, 'H');
-    box.shade = read_number(lines, 'S');
-    box.thickness = read_number(lines, 'T');
-    box.number = read_number(lines, 'N', format::NUMBER_DIGITS);
-    return box;
-}
-
-Line read_line(LineCursor& lines) {
-    Line line;
-    line.x = read_number(lines, 'X');
-    line.y = read_number(lines, 'Y');
-    line.w = read_number(lines, 'W');
-    line.h = read_number(lines, 'H');
-    line.thickness = read_number(lines, 'T');
-    line.number = read_number(lines, 'N', format::NUMBER_DIGITS);
-    return line;
-}
-
-Arrow read_arrow(LineCursor& lines) {
-    Arrow arrow;
-    arrow.x = read_number(lines, 'X');
-    arrow.y = read_number(lines, 'Y');
-    arrow.size = read_number(lines, 'T');
-    const auto direction = lines.value_after(".O ");
-    if (!direction || direction->size() != 1 ||
-        format::ARROW_DIRECTIONS.find((*direction)[0]) == std::string_view::npos) {
-        lines.fail_expected("\".O\" with one of R, L, D, U");
-    } else {
-        arrow.direction = (*direction)[0];
-        lines.advance();
+// The letters as a message lists them: "R, L, D, U".
+std::string listed(std::string_view letters) {
+    std::string list;
+    for (char c : letters) {
+        list += list.empty() ? "" : ", ";
+        list += c;
     }
-    arrow.number = read_number(lines, 'N', format::NUMBER_DIGITS);
-    return arrow;
+    return list;
+}
+
+// The property lines of an element whose keyword line was just taken.
+template <typename Element>
+Element read_properties(LineCursor& lines, const format::ElementFormat<Element>& element_format) {
+    Element element;
+    for (const format::Property<Element>& property : element_format.properties) {
+        switch (property.kind) {
+        case format::PropertyKind::number:
+            element.*property.number = read_number(lines, property.key, property.digits);
+            break;
+        case format::PropertyKind::fixed:
+            lines.expect(property.line);
+            break;
+        case format::PropertyKind::letter: {
+            const auto value = lines.value_after(property_prefix(property.key));
+            if (!value || value->size() != 1 ||
+                property.line.find((*value)[0]) == std::string_view::npos) {
+                lines.fail_expected("\"." + std::string(1, property.key) + "\" with one of " +
+                                    listed(property.line));
+            } else {
+                element.*property.letter = (*value)[0];
+                lines.advance();
+            }
+            break;
+        }
+        }
+    }
+    return element;
 }
 
 Text read_text(LineCursor& lines, ContentForm form) {
-    Text text;
-    text.x = read_number(lines, 'X');
-    text.y = read_number(lines, 'Y');
-    text.size = read_number(lines, 'H');
-    text.bold = read_number(lines, 'B');
-    lines.expect(format::TEXT_ALIGNMENT);
-    text.number = read_number(lines, 'N', format::NUMBER_DIGITS);
+    Text text = read_properties(lines, format::TEXT_FORMAT);
     // An empty style name is written as no ".S" line at all.
     if (const auto style = lines.value_after(".S ")) {
         if (style->empty()) {
@@ -178,13 +171,13 @@ bool is_element_keyword(std::string_view line) {
 // The element whose keyword line was just taken.
 Element read_element(LineCursor& lines, std::string_view keyword, ContentForm form) {
     if (keyword == format::BOX) {
-        return read_box(lines);
+        return read_properties(lines, format::BOX_FORMAT);
     }
     if (keyword == format::LINE) {
-        return read_line(lines);
+        return read_properties(lines, format::LINE_FORMAT);
     }
     if (keyword == format::ARROW) {
-        return read_arrow(lines);
+        return read_properties(lines, format::ARROW_FORMAT);
     }
     return read_text(lines, form);
 }

@@ -1,5 +1,7 @@
 #include "line_cursor.hpp"
 
+#include "io/quoted_bytes.hpp"
+
 namespace kworender {
 namespace {
 
@@ -9,20 +11,8 @@ constexpr std::size_t FOUND_BYTES = 40;
 } // namespace
 
 std::string quoted_line(std::string_view line, std::size_t max_bytes) {
-    static constexpr std::string_view HEX = "0123456789ABCDEF";
-    std::string text = "\"";
-    for (std::size_t i = 0; i < line.size() && i < max_bytes; ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-            text += line[i];
-        } else {
-            text += "\\x";
-            text += HEX[byte >> 4];
-            text += HEX[byte & 15];
-        }
-    }
-    text += line.size() > max_bytes ? "\"..." : "\"";
-    return text;
+    const std::string quoted = quote_bytes(line.substr(0, max_bytes));
+    return line.size() > max_bytes ? quoted + "..." : quoted;
 }
 
 std::optional<std::string_view> LineCursor::next_raw() {

@@ -12,8 +12,8 @@
 
 namespace kworender {
 
-// A line quoted for a message: bytes outside printable ASCII (and the quote and backslash)
-// as \xNN, cut after max_bytes.
+// A line quoted for a message as every message quotes bytes (quote_bytes), cut after
+// max_bytes.
 std::string quoted_line(std::string_view line, std::size_t max_bytes = std::string_view::npos);
 
 class LineCursor {

@@ -1,6 +1,7 @@
 #include "text_codec.hpp"
 
 #include "document.hpp"
+#include "io/quoted_bytes.hpp"
 
 #include <array>
 #include <span>
@@ -73,14 +74,14 @@ const Escape* escape_starting(std::span<const Escape> escapes, std::string_view 
     return nullptr;
 }
 
-// "<" for printable ASCII, 0x9B for the rest.
+// A lone byte outside printable ASCII as 0x9B, anything else quoted as every message quotes.
 std::string describe(std::string_view bytes) {
     static constexpr std::string_view HEX = "0123456789ABCDEF";
     if (bytes.size() == 1 && (bytes[0] < 0x20 || bytes[0] > 0x7E)) {
         const auto byte = static_cast<unsigned char>(bytes[0]);
         return std::string("0x") + HEX[byte >> 4] + HEX[byte & 15];
     }
-    return '"' + std::string(bytes) + '"';
+    return quote_bytes(bytes);
 }
 
 std::string refusal(const Escape& escape) {

@@ -1,5 +1,6 @@
 #include "rich_text_blocks.hpp"
 
+#include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
 #include "source/source_numbers.hpp"
 
@@ -117,15 +118,13 @@ std::string format_code(const RichTextCode& code) {
 RichTextCode parse_code(std::string_view token) {
     const std::size_t equals = token.find('=');
     if (equals == std::string_view::npos) {
-        throw FormatError("'" + std::string(token) +
-                          "' is not a code (a=0x40, s=[800], code=0x71)");
+        throw FormatError(quote_bytes(token) + " is not a code (a=0x40, s=[800], code=0x71)");
     }
     const std::string_view name = token.substr(0, equals);
     const std::string_view value = token.substr(equals + 1);
     if (name == "s") {
         if (value.size() < 2 || value.front() != '[' || value.back() != ']') {
-            throw FormatError("tab stops are written s=[800,1280], not '" + std::string(token) +
-                              "'");
+            throw FormatError("tab stops are written s=[800,1280], not " + quote_bytes(token));
         }
         RichTextCode code{TAB_STOPS_CODE, 0, {}};
         std::string_view stops = value.substr(1, value.size() - 2);
@@ -157,8 +156,8 @@ RichTextCode parse_code(std::string_view token) {
                             static_cast<uint8_t>(parse_number(value, 0, 0xFF, "an operand")),
                             {}};
     }
-    throw FormatError("unknown code '" + std::string(name) +
-                      "' (codes: a b e f l p s t, or code=0xHH for any other byte)");
+    throw FormatError("unknown code " + quote_bytes(name) +
+                      " (codes: a b e f l p s t, or code=0xHH for any other byte)");
 }
 
 } // namespace kworender

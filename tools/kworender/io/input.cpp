@@ -29,12 +29,6 @@ bool is_read_once(const std::string& name) {
            type != std::filesystem::file_type::not_found;
 }
 
-void StreamCloser::operator()(std::FILE* file) const noexcept {
-    if (file != stdin) {
-        std::fclose(file);
-    }
-}
-
 Stream open_input(const std::string& name) {
     if (name == "-") {
 #ifdef _WIN32

@@ -3,6 +3,8 @@
 // input, a pipe, a device) can be read only once, so it is read once, up to a stated bound.
 #pragma once
 
+#include "stream.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -20,12 +22,6 @@ std::string input_name(const std::string& name);
 // "-", or an existing file that is not a regular one (a FIFO, a character device, a
 // socket, a directory): what cannot be read again from its start.
 bool is_read_once(const std::string& name);
-
-// Closes a stream, but never standard input.
-struct StreamCloser {
-    void operator()(std::FILE* file) const noexcept;
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // The input opened for reading bytes as they are: standard input for "-". Throws ToolError
 // "NAME: cannot open: REASON" when it cannot be opened.

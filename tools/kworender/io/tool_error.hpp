@@ -4,17 +4,26 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kworender {
 
-// Thrown by a subcommand; main prints "kworender: " and the message and exits with 1.
-struct ToolError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// How every subcommand fails: main prints each message as a line of its own after
+// "kworender: " and exits with 1. Each message names the file it is about.
+class ToolError : public std::runtime_error {
+  public:
+    explicit ToolError(const std::string& message)
+        : std::runtime_error(message), messages_{message} {}
+    // Several problems found in one input, in the order they were found; not empty.
+    explicit ToolError(std::vector<std::string> messages)
+        : std::runtime_error(messages.front()), messages_(std::move(messages)) {}
 
-// Thrown after the problems were already reported, to exit with 1 and print nothing more.
-struct ReportedFailure {};
+    const std::vector<std::string>& messages() const noexcept { return messages_; }
+
+  private:
+    std::vector<std::string> messages_;
+};
 
 // The input is not what its format allows; the caller adds where it came from.
 struct FormatError : std::runtime_error {
@@ -25,14 +34,16 @@ inline void report(const std::string& message) {
     std::fprintf(stderr, "kworender: %s\n", message.c_str());
 }
 
-// Reports each problem, prefixed with where it was found, and fails when there was any.
+// Fails with each problem, prefixed with where it was found, when there is any.
 inline void fail_on_problems(const std::string& where, const std::vector<std::string>& problems) {
+    if (problems.empty()) {
+        return;
+    }
+    std::vector<std::string> messages;
     for (const std::string& problem : problems) {
-        report(where + ": " + problem);
+        messages.push_back(where + ": " + problem);
     }
-    if (!problems.empty()) {
-        throw ReportedFailure{};
-    }
+    throw ToolError(std::move(messages));
 }
 
 } // namespace kworender

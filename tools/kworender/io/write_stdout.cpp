@@ -1,5 +1,8 @@
-#include "commands.hpp"
+#include "write_stdout.hpp"
+
 #include "tool_error.hpp"
+
+#include <cstdio>
 
 namespace kworender {
 

@@ -2,6 +2,7 @@
 
 #include "formfile/record_layout.hpp"
 #include "formfile/rich_text_blocks.hpp"
+#include "io/quoted_bytes.hpp"
 #include "source_lexer.hpp"
 #include "source_numbers.hpp"
 
@@ -40,11 +41,11 @@ class KeyValues {
         keys.reserve(tokens.size());
         for (const Token& token : tokens) {
             if (token.key.empty()) {
-                throw FormatError(item_ + " takes key=value fields here, not '" + token.value +
-                                  "'");
+                throw FormatError(item_ + " takes key=value fields here, not " +
+                                  quote_bytes(token.value));
             }
             if (!keys.insert(token.key).second) {
-                throw FormatError(item_ + " has " + token.key + "= twice");
+                throw FormatError(item_ + " has " + escape_bytes(token.key) + "= twice");
             }
         }
         tokens_ = std::move(tokens);
@@ -86,8 +87,8 @@ class KeyValues {
     // Fails on the first field nobody took, listing the fields the item has.
     void finish(std::string_view fields) const {
         if (!tokens_.empty()) {
-            throw FormatError(item_ + " has no field '" + tokens_.front().key +
-                              "' (fields: " + std::string(fields) + ")");
+            throw FormatError(item_ + " has no field " + quote_bytes(tokens_.front().key) +
+                              " (fields: " + std::string(fields) + ")");
         }
     }
 
@@ -168,8 +169,8 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
     const Token keyword = tokens.front();
     tokens.erase(tokens.begin());
     if (!keyword.key.empty() || keyword.quoted) {
-        throw FormatError("a line starts with a word such as rect or entry, not '" +
-                          (keyword.key.empty() ? keyword.value : keyword.key + "=") + "'");
+        throw FormatError("a line starts with a word such as rect or entry, not " +
+                          quote_bytes(keyword.key.empty() ? keyword.value : keyword.key + "="));
     }
     const std::string& word = keyword.value;
     if (word == "block" || word == "tail") {
@@ -205,8 +206,8 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
     } else if (const RecordLayout* layout = layout_for_keyword(word)) {
         add_record(line, layout, std::move(tokens));
     } else {
-        throw FormatError("unknown line '" + word +
-                          "' (header, entry, form, rect, text, block, tail, arrow, end, record, "
+        throw FormatError("unknown line " + quote_bytes(word) +
+                          " (header, entry, form, rect, text, block, tail, arrow, end, record, "
                           "bytes)");
     }
 }
@@ -381,8 +382,8 @@ Bytes FormFileBuilder::finish() {
             offset = static_cast<uint32_t>(streams_begin + label->second.position);
         } else {
             throw SourceError(entry.line, "form " + entry.label +
-                                              " is never placed: no line 'form " + entry.label +
-                                              "' follows");
+                                              " is never placed: no line \"form " + entry.label +
+                                              "\" follows");
         }
         file.push_back(entry.type);
         file.push_back(entry.revision);

@@ -1,5 +1,6 @@
 #include "source_lexer.hpp"
 
+#include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
 
 namespace kworender {
@@ -59,7 +60,7 @@ std::size_t read_quoted(std::string_view line, std::size_t pos, std::string& byt
             break;
         }
         default:
-            throw FormatError(std::string("unknown escape \\") + line[pos] +
+            throw FormatError("unknown escape \\" + escape_bytes(line.substr(pos, 1)) +
                               " (use \\\\, \\\", \\t, \\n or \\xHH)");
         }
     }
@@ -105,7 +106,7 @@ std::vector<Token> split_source_line(std::string_view line) {
             }
         }
         if (pos < line.size() && !is_space(line[pos]) && line[pos] != '#') {
-            throw FormatError("unexpected '" + std::string(1, line[pos]) + "' at column " +
+            throw FormatError("unexpected " + quote_bytes(line.substr(pos, 1)) + " at column " +
                               std::to_string(pos + 1));
         }
         tokens.push_back(std::move(token));

@@ -1,5 +1,6 @@
 #include "source_numbers.hpp"
 
+#include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
 
 #include <charconv>
@@ -7,7 +8,7 @@
 namespace kworender {
 
 int64_t parse_number(std::string_view text, int64_t min, int64_t max, std::string_view what) {
-    const std::string quoted = "'" + std::string(text) + "'";
+    const std::string quoted = quote_bytes(text);
     std::string_view digits = text;
     const bool negative = digits.starts_with('-');
     if (negative) {

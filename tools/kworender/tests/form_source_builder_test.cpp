@@ -95,13 +95,15 @@ TEST(FormSourceBuilder, ReportsTheLineAndWhatIsWrong) {
         std::string message;
     } cases[] = {
         {"entry \"A\"\nform A\nrect x3=1\n", 3,
-         "rect has no field 'x3' (fields: x1, y1, x2, y2, reserved12, reserved14, line_width, "
+         "rect has no field \"x3\" (fields: x1, y1, x2, y2, reserved12, reserved14, line_width, "
          "reserved18, reserved20, fill_mode, reserved26, colour, extra, revision, length)"},
-        {"entry \"A\"\nform A\nrect x1=70000\n", 3, "x1 '70000' is out of range (-32768 to 65535)"},
+        {"entry \"A\"\nform A\nrect x1=70000\n", 3,
+         "x1 \"70000\" is out of range (-32768 to 65535)"},
         {"entry \"A\"\nform A\narrow x=1 x=2\n", 3, "arrow has x= twice"},
-        {"entry \"A\"\nform A\nrect x1=ten\n", 3, "x1 must be a number, not 'ten'"},
+        {"entry \"A\"\nform A\nrect x1=ten\n", 3, "x1 must be a number, not \"ten\""},
         {"entry \"A\"\nform A\ncircle\n", 3,
-         "unknown line 'circle' (header, entry, form, rect, text, block, tail, arrow, end, record, "
+         "unknown line \"circle\" (header, entry, form, rect, text, block, tail, arrow, end, "
+         "record, "
          "bytes)"},
         {"entry \"A\"\nform A\nblock \"x\"\n", 3, "block lines belong to a text record"},
         {"entry \"A\"\nform A\ntext\n  block a=0x40 \"unterminated\n", 4,
@@ -109,15 +111,28 @@ TEST(FormSourceBuilder, ReportsTheLineAndWhatIsWrong) {
         {"entry \"A\"\nform A\ntext\n  block \"x\" a=0x40\n", 4,
          "a block's text comes last, after its codes"},
         {"entry \"A\"\nform A\ntext\n  block z=1\n", 4,
-         "unknown code 'z' (codes: a b e f l p s t, or code=0xHH for any other byte)"},
+         "unknown code \"z\" (codes: a b e f l p s t, or code=0xHH for any other byte)"},
         {"entry \"A\"\nform A\ntext\n  block code=0x0C\n", 4,
          "code=0x0C would end the code section; the block's codes end by themselves"},
         {"entry \"A\"\nform A\ntext\n  block s=800\n", 4,
-         "tab stops are written s=[800,1280], not 's=800'"},
+         "tab stops are written s=[800,1280], not \"s=800\""},
         {"entry \"A\"\nform A\nbytes \"\\q\"\n", 3,
          "unknown escape \\q (use \\\\, \\\", \\t, \\n or \\xHH)"},
         {"entry \"A\"\nform A\nrecord\n", 3, "a record line needs type=N"},
-        {"entry \"A\"\n\nentry \"B\"\n", 1, "form A is never placed: no line 'form A' follows"},
+        // Bytes from the source are escaped as dump escapes them, so a message cannot carry
+        // a terminal's control sequence.
+        {"entry \"A\"\nform A\nrect x1=\x1B]0;title\x07\n", 3,
+         "x1 must be a number, not \"\\x1B]0;title\\x07\""},
+        {"entry \"A\"\nform A\n\x1B[2J\n", 3,
+         "unknown line \"\\x1B[2J\" (header, entry, form, rect, text, block, tail, arrow, end, "
+         "record, bytes)"},
+        {"entry \"A\"\nform A\nbytes \"\\\x9B\"\n", 3,
+         "unknown escape \\\\x9B (use \\\\, \\\", \\t, \\n or \\xHH)"},
+        {"entry \"A\"\nform A\nrect \x1B=1\n", 3,
+         "rect has no field \"\\x1B\" (fields: x1, y1, x2, y2, reserved12, reserved14, "
+         "line_width, reserved18, reserved20, fill_mode, reserved26, colour, extra, revision, "
+         "length)"},
+        {"entry \"A\"\n\nentry \"B\"\n", 1, "form A is never placed: no line \"form A\" follows"},
         {"entry \"A\"\nform A\nform A\n", 3, "form A is already placed on line 2"},
         {"entry \"A\"\nform A\nentry \"B\"\n", 3,
          "entry lines come before the first form, record or bytes"},

@@ -6,7 +6,8 @@
 #   STDOUT        a file that standard output must equal
 #   STDOUT_HAS    text that standard output must contain
 #   STDERR        the one line standard error must hold; when not given, standard error must
-#                 be empty
+#                 be empty. Whatever the case, a run that fails with status 1 must have
+#                 written only lines that start with "kworender: ".
 #   OUTPUT        the file given with -o; after a failure it must hold OUTPUT_BEFORE (written
 #                 before the run) or not exist, and no temporary file may be left beside it
 #   OUTPUT_EQUALS a file that OUTPUT must equal after a successful run
@@ -63,6 +64,15 @@ if(DEFINED STDERR)
   endif()
 elseif(NOT err STREQUAL "")
   fail("standard error is not empty")
+endif()
+if(status EQUAL 1)
+  string(REGEX REPLACE "\n$" "" err_lines "${err}")
+  string(REPLACE "\n" ";" err_lines "${err_lines}")
+  foreach(line IN LISTS err_lines)
+    if(NOT line MATCHES "^kworender: ")
+      fail("a standard error line of a failed run lacks the kworender: prefix: ${line}")
+    endif()
+  endforeach()
 endif()
 if(DEFINED OUTPUT)
   if(status EQUAL 0 AND DEFINED OUTPUT_EQUALS)

@@ -1,8 +1,10 @@
 // The check and preview commands: what they print, where they write, and their status.
 #include "check_command.hpp"
+#include "commands.hpp"
 #include "preview_command.hpp"
 
 #include "document_reader.hpp"
+#include "io/tool_error.hpp"
 #include "library_documents.hpp"
 #include "svg_page.hpp"
 
@@ -10,48 +12,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
 using namespace kworender;
 using namespace kworender_test;
 
-struct Printed {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Printed check(const std::string& path) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = run_check(path, out, err);
-    return {status, out.str(), err.str()};
+// The summary check prints, or the message it fails with.
+std::string check(const std::string& path) {
+    try {
+        return check_document(path);
+    } catch (const ToolError& error) {
+        return error.what();
+    }
 }
 
 TEST(CheckCommand, CountsPagesAndElementsOfAGoodDocument) {
     kwo_test::TempDir dir;
     for (int envelope : {PLAIN, ENVELOPE}) {
         SCOPED_TRACE(envelope);
-        const Printed printed = check(dir.write("sample.txt", sample_document(envelope, true)));
-        EXPECT_EQ(printed.status, 0);
-        EXPECT_EQ(printed.out, "ok: 2 pages, 62 elements (10 BOX, 10 LINE, 12 ARROW, 30 TEXT)\n");
-        EXPECT_EQ(printed.err, "");
+        EXPECT_EQ(check(dir.write("sample.txt", sample_document(envelope, true))),
+                  "ok: 2 pages, 62 elements (10 BOX, 10 LINE, 12 ARROW, 30 TEXT)");
     }
 }
 
 TEST(CheckCommand, ReportsTheBadLineOrTheUnreadableFile) {
     const std::string broken = KWORENDER_TEST_DATA_DIR "/broken_page.txt";
-    const Printed bad = check(broken);
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, broken + ": line 27: expected \".O 0\", found \".O 1\"\n");
+    EXPECT_EQ(check(broken), broken + ": line 27: expected \".O 0\", found \".O 1\"");
 
     kwo_test::TempDir dir;
-    const Printed missing = check(dir.file("missing.txt"));
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, dir.file("missing.txt") + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(check(dir.file("missing.txt")),
+              dir.file("missing.txt") + ": cannot open: No such file or directory");
 }
 
 // Runs `kworender preview ARGS...` through the command line parser; the exit status the
@@ -65,6 +56,8 @@ int preview(std::vector<std::string> args) {
         app.parse(args);
     } catch (const CLI::ParseError& error) {
         return error.get_exit_code();
+    } catch (const ToolError&) {
+        return 1;
     }
     return 0;
 }
@@ -101,15 +94,12 @@ TEST(PreviewCommand, DrawsTheChosenPageOfADocument) {
     EXPECT_EQ(kwo_test::read_file(dir.file("1.svg")), svg_page(Page{1, {}}));
 }
 
-TEST(PreviewCommand, WritesToItsOutputStreamWithoutAnOutputFile) {
+TEST(PreviewCommand, DrawsTheFirstPageByDefault) {
     PreviewRequest request;
     request.document = KWO_TEST_DATA_DIR "/typical_page_plain.txt";
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(run_preview(request, out, err), 0) << err.str();
     const ReadResult read =
         read_document(kwo_test::read_file(KWO_TEST_DATA_DIR "/typical_page_plain.txt"));
-    EXPECT_EQ(out.str(), svg_page(read.document.pages.at(0)));
+    EXPECT_EQ(preview_svg(request), svg_page(read.document.pages.at(0)));
 }
 
 TEST(PreviewCommand, FailsWithAReason) {
@@ -128,25 +118,26 @@ TEST(PreviewCommand, FailsWithAReason) {
         {"a form file that fails its checks",
          {bad_form, "AMENDED", "", "", 1},
          bad_form + ": cannot render form AMENDED (the file cannot be opened, fails its checks "
-                    "or holds a record that cannot be used)\n"},
+                    "or holds a record that cannot be used)"},
         {"a broken document",
          {"", "", broken, "", 1},
-         broken + ": line 27: expected \".O 0\", found \".O 1\"\n"},
+         broken + ": line 27: expected \".O 0\", found \".O 1\""},
         {"a page beyond the last",
          {"", "", one_page, "", 2},
-         one_page + ": no page 2 (the document has 1 page)\n"},
+         one_page + ": no page 2 (the document has 1 page)"},
         {"an output that cannot be written",
          {"", "", one_page, dir.file("no/such/dir.svg"), 1},
          dir.file("no/such/dir.svg") +
-             ": cannot create a file beside it: No such file or directory\n"},
+             ": cannot create a file beside it: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ostringstream out;
-        std::ostringstream err;
-        EXPECT_EQ(run_preview(c.request, out, err), 1);
-        EXPECT_EQ(err.str(), c.err);
-        EXPECT_EQ(out.str(), "");
+        try {
+            run_preview(c.request);
+            ADD_FAILURE() << "no error";
+        } catch (const ToolError& error) {
+            EXPECT_EQ(error.what(), c.err);
+        }
     }
 }
 

@@ -133,7 +133,7 @@ TEST(DocumentReader, StopsAtTheFirstLineThatDoesNotBelong) {
          "expected a line feed alone at the end of the line, found a carriage return"},
         {"a NUL byte", PLAIN, 2, std::string(".S A\0B", 6), 2, "expected text, found a NUL byte"},
         {"a GUID line without its closing tag", ENVELOPE, 2, "\t<userGUID>{user}", 2,
-         "expected \"\\x09<userGUID><string></userGUID>\", found \"\\x09<userGUID>{user}\""},
+         "expected \"\\t<userGUID><string></userGUID>\", found \"\\t<userGUID>{user}\""},
         {"a raw < in an envelope string", ENVELOPE, 6, ".S A<B", 6,
          "expected \".S <string>\", found at column 5 a byte that is written otherwise "
          "(\"<\" is written as \"&lt;\")"},
@@ -141,7 +141,7 @@ TEST(DocumentReader, StopsAtTheFirstLineThatDoesNotBelong) {
          "expected TEXT content in envelope form, found at column 10 a byte that is written "
          "otherwise (\"&\" is written as \"&amp;\")"},
         {"the data opening missing", ENVELOPE, 4, std::nullopt, 4,
-         "expected \"\\x09<DATA>\", found \"FORMINFORMATION\""},
+         "expected \"\\t<DATA>\", found \"FORMINFORMATION\""},
         {"the envelope not closed", ENVELOPE, 60, std::nullopt, 60,
          "expected \"</KWOFILE>\", found the end of the document"},
     };

@@ -79,7 +79,7 @@ TEST(TextContent, RefusesBytesTheLibraryNeverWritesThere) {
         {ContentForm::envelope, "x > y", 2, "\">\" is written as \"&gt;\""},
         {ContentForm::envelope, "a & b", 2, "\"&\" is written as \"&amp;\""},
         {ContentForm::envelope, "&amp &amp;", 0, "\"&\" is written as \"&amp;\""},
-        {ContentForm::envelope, "say \"x\"", 4, "\"\"\" is written as \"&quot;\""},
+        {ContentForm::envelope, "say \"x\"", 4, "\"\\\"\" is written as \"&quot;\""},
         {ContentForm::envelope, "it's", 2, "\"'\" is written as \"&apos;\""},
         {ContentForm::envelope, "a,b", 1, "\",\" is written as 0x9B"},
         {ContentForm::envelope, "ab\x0E", 2, "0x0E is written as 0x9A"},

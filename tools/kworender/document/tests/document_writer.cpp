@@ -1,3 +1,8 @@
+// The writer of the round-trip test: it writes a Document back as description text, so that
+// reading a document and writing it again must give its bytes, which shows that the reader
+// keeps everything a document holds. It writes the element lines from the same property
+// tables the reader reads them with (document_format.hpp). Only the tests use it; the tool
+// itself never writes documents, the library does.
 #include "document_writer.hpp"
 
 #include "document_format.hpp"
@@ -60,44 +65,39 @@ class Lines {
     std::string text_;
 };
 
+template <typename Element>
+void write_properties(Lines& out, const format::ElementFormat<Element>& element_format,
+                      const Element& element) {
+    out.line(element_format.keyword);
+    for (const format::Property<Element>& property : element_format.properties) {
+        switch (property.kind) {
+        case format::PropertyKind::number:
+            out.number(property.key, element.*property.number, property.digits);
+            break;
+        case format::PropertyKind::fixed:
+            out.line(property.line);
+            break;
+        case format::PropertyKind::letter:
+            out.one_line(property.key, std::string_view(&(element.*property.letter), 1));
+            break;
+        }
+    }
+}
+
 void write_element(Lines& out, const Box& box) {
-    out.line(format::BOX);
-    out.number('X', box.x);
-    out.number('Y', box.y);
-    out.number('W', box.w);
-    out.number('H', box.h);
-    out.number('S', box.shade);
-    out.number('T', box.thickness);
-    out.number('N', box.number, format::NUMBER_DIGITS);
+    write_properties(out, format::BOX_FORMAT, box);
 }
 
 void write_element(Lines& out, const Line& line) {
-    out.line(format::LINE);
-    out.number('X', line.x);
-    out.number('Y', line.y);
-    out.number('W', line.w);
-    out.number('H', line.h);
-    out.number('T', line.thickness);
-    out.number('N', line.number, format::NUMBER_DIGITS);
+    write_properties(out, format::LINE_FORMAT, line);
 }
 
 void write_element(Lines& out, const Arrow& arrow) {
-    out.line(format::ARROW);
-    out.number('X', arrow.x);
-    out.number('Y', arrow.y);
-    out.number('T', arrow.size);
-    out.one_line('O', std::string_view(&arrow.direction, 1));
-    out.number('N', arrow.number, format::NUMBER_DIGITS);
+    write_properties(out, format::ARROW_FORMAT, arrow);
 }
 
 void write_element(Lines& out, const Text& text) {
-    out.line(format::TEXT);
-    out.number('X', text.x);
-    out.number('Y', text.y);
-    out.number('H', text.size);
-    out.number('B', text.bold);
-    out.line(format::TEXT_ALIGNMENT);
-    out.number('N', text.number, format::NUMBER_DIGITS);
+    write_properties(out, format::TEXT_FORMAT, text);
     if (!text.style.empty()) {
         out.one_line('S', text.style);
     }

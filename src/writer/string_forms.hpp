@@ -1,0 +1,100 @@
+// The written forms of a string, one table each from a byte to what is written for it: a
+// caller's string (the header's strings, the GUIDs, a style name) plain and XML-escaped, and
+// TEXT content plain and in the envelope. Every form writes line breaks as spaces, so no
+// string can start a line of its own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+namespace kwo {
+
+struct Replacement {
+    char byte;
+    std::string_view with;
+};
+
+inline constexpr Replacement LINE_BREAKS_AS_SPACES[] = {{'\n', " "}, {'\r', " "}};
+
+inline constexpr Replacement XML_ENTITIES[] = {
+    {'"', "&quot;"}, {'&', "&amp;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"}};
+
+// In plain TEXT content the comma, which separates values for the reader, becomes 0x0F.
+inline constexpr Replacement TEXT_PLAIN_BYTES[] = {{',', "\x0F"}};
+
+// In the envelope TEXT content has bytes of its own for the attribute mark, the comma and
+// the multiplication sign; the bullet is dropped and the dashes become hyphens.
+inline constexpr Replacement TEXT_ENVELOPE_BYTES[] = {
+    {'\x0E', "\x9A"}, {',', "\x9B"}, {'\x95', ""}, {'\x96', "-"}, {'\x97', "-"}, {'\xD7', "\x9C"}};
+
+using Replacements = std::initializer_list<std::span<const Replacement>>;
+
+// A form that writes every byte as one byte.
+struct ByteForm {
+    std::array<char, 256> bytes;
+
+    char operator[](char c) const noexcept { return bytes[static_cast<unsigned char>(c)]; }
+};
+
+constexpr ByteForm byte_form(Replacements replacements) {
+    ByteForm form{};
+    for (std::size_t c = 0; c < form.bytes.size(); ++c) {
+        form.bytes[c] = static_cast<char>(c);
+    }
+    for (std::span<const Replacement> group : replacements) {
+        for (const Replacement& r : group) {
+            if (r.with.size() != 1) {
+                throw "a byte form writes each byte as one byte"; // stops the compilation
+            }
+            form.bytes[static_cast<unsigned char>(r.byte)] = r.with[0];
+        }
+    }
+    return form;
+}
+
+// A form that writes a byte as up to MAX_ESCAPED_SIZE bytes, or none.
+inline constexpr std::size_t MAX_ESCAPED_SIZE = 6; // "&quot;"
+
+struct Escaped {
+    char bytes[MAX_ESCAPED_SIZE];
+    uint8_t size;
+};
+
+struct EscapedForm {
+    std::array<Escaped, 256> bytes;
+
+    const Escaped& operator[](char c) const noexcept {
+        return bytes[static_cast<unsigned char>(c)];
+    }
+};
+
+constexpr EscapedForm escaped_form(Replacements replacements) {
+    EscapedForm form{};
+    for (std::size_t c = 0; c < form.bytes.size(); ++c) {
+        form.bytes[c] = {{static_cast<char>(c)}, 1};
+    }
+    for (std::span<const Replacement> group : replacements) {
+        for (const Replacement& r : group) {
+            if (r.with.size() > MAX_ESCAPED_SIZE) {
+                throw "a replacement longer than MAX_ESCAPED_SIZE"; // stops the compilation
+            }
+            Escaped& escaped = form.bytes[static_cast<unsigned char>(r.byte)];
+            escaped = {};
+            r.with.copy(escaped.bytes, r.with.size());
+            escaped.size = static_cast<uint8_t>(r.with.size());
+        }
+    }
+    return form;
+}
+
+inline constexpr ByteForm CALLER_PLAIN = byte_form({LINE_BREAKS_AS_SPACES});
+inline constexpr EscapedForm CALLER_XML = escaped_form({LINE_BREAKS_AS_SPACES, XML_ENTITIES});
+inline constexpr ByteForm TEXT_PLAIN = byte_form({LINE_BREAKS_AS_SPACES, TEXT_PLAIN_BYTES});
+inline constexpr EscapedForm TEXT_ENVELOPE =
+    escaped_form({LINE_BREAKS_AS_SPACES, XML_ENTITIES, TEXT_ENVELOPE_BYTES});
+
+} // namespace kwo
