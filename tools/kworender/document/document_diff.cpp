@@ -107,12 +107,12 @@ class PageComparison {
             // taken in order kind by kind, changed.
             std::size_t i = 0;
             std::size_t j = 0;
-            pairs->push_back({from_.size(), to_.size()});
             for (const MatchedPair& next : *pairs) {
                 gap(i, next.a, j, next.b);
                 i = next.a + 1;
                 j = next.b + 1;
             }
+            gap(i, from_.size(), j, to_.size());
             return;
         }
         const std::vector<MatchedPair> pairs = match_in_any_order(hash_from, hash_to, equal);

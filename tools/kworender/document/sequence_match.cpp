@@ -41,6 +41,7 @@ myers(Index n, Index m, const std::function<bool(Index, Index)>& equal, Index ma
         return std::nullopt;
     }
     std::vector<MatchedPair> pairs;
+    pairs.reserve(static_cast<std::size_t>(std::min(n, m))); // at most this many
     Index x = n;
     Index y = m;
     const auto snake_back_to = [&](Index to_x, Index to_y) {
