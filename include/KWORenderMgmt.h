@@ -262,12 +262,15 @@ KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x
 /* Writes the PAGE block, then one form of a form file as its elements.
  *  xml_envelope   selects the content form of its TEXT elements.
  *  page           written ".P" on the PAGE block ("%02d").
- *  path           the form file; when it does not exist, FORM_NAME.vxo in path's directory.
+ *  path           the form file; when it does not exist, FORM_NAME.vxo in path's directory
+ *                 (so the form name is also a file name).
  *  form_name      the directory entry to render, matched without regard to ASCII case; a
  *                 name the file does not hold renders the first form.
- * Each element record takes a field number. Returns 0, or 1 when the file cannot be opened,
- * fails its checks, holds a record that cannot be used before the form ends, or memory runs
- * out (what was written stays); a null stream returns 1 and writes nothing. */
+ * Only a regular file is read: a FIFO, device, socket or directory is refused at once,
+ * without waiting on it. Each element record takes a field number. Returns 0, or 1 when the
+ * file cannot be opened or is not a regular file, fails its checks, holds a record that
+ * cannot be used before the form ends, or memory runs out (what was written stays); a null
+ * stream returns 1 and writes nothing. */
 KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
                             const char* form_name) KWO_NOEXCEPT;
 

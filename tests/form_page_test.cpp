@@ -8,7 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -208,6 +217,69 @@ TEST(FormPage, TypicalPageGoldenDocuments) {
             << "envelope " << envelope;
     }
 }
+
+#ifndef _WIN32
+// A file that is not a regular one is refused at once: a FIFO, whether it is the path or the
+// form-named file beside a missing path, with or without a writer holding it open, would
+// otherwise block the host. A render that has not returned in time is let go by unblock (a
+// writer that comes and goes, or one that closes), so a failure ends the test instead of
+// hanging it.
+TEST(FormPage, RendersOnlyFromARegularFile) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.vxo");
+    const std::string fifo_beside = dir.file("FIFOFORM.vxo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(fifo_beside.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("directory.vxo"));
+    const auto writer_comes_and_goes = [](const std::string& path) {
+        return [path] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        };
+    };
+    // A writer that holds the FIFO open with a whole form file in it.
+    const std::string held = dir.file("held.vxo");
+    ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
+    const int held_writer = ::open(held.c_str(), O_RDWR);
+    ASSERT_GE(held_writer, 0);
+    ASSERT_EQ(::write(held_writer, TWO_FORMS.data(), TWO_FORMS.size()),
+              static_cast<ssize_t>(TWO_FORMS.size()));
+    bool held_open = true;
+    const auto close_held = [&] {
+        if (held_open) {
+            ::close(held_writer);
+            held_open = false;
+        }
+    };
+    struct Case {
+        std::string path;
+        const char* name;
+        std::function<void()> unblock;
+    };
+    const Case cases[] = {
+        {fifo, "FORMA", writer_comes_and_goes(fifo)},
+        {dir.file("missing.xyz"), "FIFOFORM", writer_comes_and_goes(fifo_beside)},
+        {held, "FORMA", close_held},
+        {dir.file("directory.vxo"), "FORMA", [] {}},
+        {"/dev/null", "FORMA", [] {}},
+        {"/dev/zero", "FORMA", [] {}},
+    };
+    for (const Case& c : cases) {
+        auto rendered =
+            std::async(std::launch::async, [&c] { return render(c.path.c_str(), c.name); });
+        if (rendered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << c.path << ": the render blocks";
+            c.unblock();
+        }
+        const Rendered r = rendered.get();
+        EXPECT_EQ(r.result, 1) << c.path;
+        EXPECT_EQ(r.text, page("01")) << c.path;
+    }
+    close_held();
+}
+#endif
 
 #if defined(__linux__)
 TEST(FormPage, NoDescriptorIsLeftOpen) {

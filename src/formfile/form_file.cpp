@@ -6,6 +6,12 @@
 #include <climits>
 #include <cstring>
 
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace kwo {
 namespace {
 
@@ -88,8 +94,40 @@ std::optional<std::vector<FormDirEntry>> read_form_directory(FormRecordReader& r
     return directory;
 }
 
-std::optional<FormFile> open_form_file(const std::string& path) {
+namespace {
+
+// Opens path for binary reading when it is a regular file. Anything else is refused without
+// waiting for it: a FIFO would block the host until a writer came, and then read the writer.
+std::FILE* open_regular_file(const std::string& path) {
+#ifndef _WIN32
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        file = ::fdopen(fd, "rb"); // O_NONBLOCK does not change how a regular file reads
+    }
+    if (!file) {
+        ::close(fd);
+    }
+    return file;
+#else
     std::FILE* file = std::fopen(path.c_str(), "rb");
+    struct _stat64 info {};
+    if (file && (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+#endif
+}
+
+} // namespace
+
+std::optional<FormFile> open_form_file(const std::string& path) {
+    std::FILE* file = open_regular_file(path);
     if (!file) {
         return std::nullopt;
     }

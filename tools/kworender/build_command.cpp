@@ -1,5 +1,6 @@
 // kworender build SOURCE -o FILE: a form file assembled from a text source.
 #include "commands.hpp"
+#include "formfile/form_file_reader.hpp"
 #include "io/atomic_output.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
@@ -15,7 +16,26 @@ struct BuildOptions {
     std::string output;
 };
 
+// A source may build a file on purpose that the library cannot render (to test a host), but
+// more often it is a mistake: say so, read by the tool's own reader, and succeed all the same.
+void warn_if_unrenderable(const std::string& output, Bytes bytes) {
+    const auto warn = [&output](const std::string& problem) {
+        report("warning: " + output + ": the library cannot render it: " + problem);
+    };
+    try {
+        const FormFile file = decode_form_file(std::move(bytes));
+        for (const DirEntry& entry : file.directory) {
+            if (const FormWalk walk = walk_form(file, entry); walk.problem) {
+                warn(walk_problem(entry, walk));
+            }
+        }
+    } catch (const FormatError& error) {
+        warn(error.what());
+    }
+}
+
 void run_build(const BuildOptions& options) {
+    refuse_output_over_inputs(options.output, {options.source});
     LineInput input(options.source);
     Bytes file;
     std::vector<SourceWarning> warnings;
@@ -30,6 +50,7 @@ void run_build(const BuildOptions& options) {
         report("warning: " + input.name() + ":" + std::to_string(warning.line) + ": " +
                warning.message);
     }
+    warn_if_unrenderable(options.output, std::move(file));
 }
 
 } // namespace

@@ -7,17 +7,36 @@
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace kworender {
 
-std::string check_document(const std::string& path) {
+// Enough to see a pattern, few enough to read.
+constexpr std::size_t MAX_REPORTED_ERRORS = 20;
+
+CheckResult check_document(const std::string& path) {
     LineInput input(path);
-    const ReadResult result = read_document(input.source());
+    const ReadResult result = read_document(input.source(), MAX_REPORTED_ERRORS);
+    const std::string& name = input.name();
     if (result.error) {
-        throw ToolError(input.name() + ": " + describe(*result.error));
+        std::vector<std::string> messages{name + ": " + describe(*result.error)};
+        for (const ReadError& error : result.later_errors) {
+            messages.push_back(name + ": " + describe(error));
+        }
+        if (result.errors_beyond_limit > 0) {
+            messages.push_back(
+                name + ": " + std::to_string(result.errors_beyond_limit) +
+                (result.errors_beyond_limit == 1 ? " more problem" : " more problems"));
+        }
+        throw ToolError(std::move(messages));
     }
-    return check_summary(result.document);
+    CheckResult checked{check_summary(result.document), {}};
+    for (const std::string& warning : host_mistakes(result.document)) {
+        checked.warnings.push_back(name + ": warning: " + warning);
+    }
+    return checked;
 }
 
 void add_check_command(CLI::App& app) {
@@ -26,7 +45,13 @@ void add_check_command(CLI::App& app) {
         app.add_subcommand("check", "Check that a file is a well-formed description document.");
     check->add_option("DOCUMENT", *path, "The description document, plain or in its envelope")
         ->required();
-    check->callback([path] { write_stdout(check_document(*path) + '\n'); });
+    check->callback([path] {
+        const CheckResult checked = check_document(*path);
+        for (const std::string& warning : checked.warnings) {
+            report(warning);
+        }
+        write_stdout(checked.summary + '\n');
+    });
 }
 
 } // namespace kworender

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kworender {
 
-// The summary line for the document at path ("ok: 1 page, ..."), without its line feed;
-// throws ToolError naming the file and its first bad line.
-std::string check_document(const std::string& path);
+struct CheckResult {
+    std::string summary;               // "ok: 1 page, ...", without its line feed
+    std::vector<std::string> warnings; // what a host most likely got wrong, file named
+};
+
+// Checks the document at path; throws ToolError naming the file and each bad line (up to a
+// limit, then how many more).
+CheckResult check_document(const std::string& path);
 
 } // namespace kworender

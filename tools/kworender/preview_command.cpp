@@ -4,6 +4,7 @@
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "document/svg_page.hpp"
+#include "formfile/form_choice.hpp"
 #include "io/atomic_output.hpp"
 #include "io/form_file_input.hpp"
 #include "io/input.hpp"
@@ -15,6 +16,7 @@
 #include "KWORenderMgmt.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace kworender {
@@ -27,6 +29,9 @@ ReadResult source_document(const PreviewRequest& request) {
         return read_document(input.source());
     }
     const FormFileInput input(request.form_file);
+    // Render's checks, so that a missing file, an unknown name or a broken stream is refused
+    // here as there rather than drawn from another file or another form.
+    choose_forms(input.name(), load_form_file(input.path(), input.name()), {request.form_name});
     const auto bytes = render_form_document(input.path(), request.form_name);
     if (!bytes) {
         throw ToolError(input.name() + ": cannot render form " + request.form_name +
@@ -71,6 +76,7 @@ std::string preview_svg(const PreviewRequest& request) {
 }
 
 void run_preview(const PreviewRequest& request) {
+    refuse_output_over_inputs(request.output, {request.form_file, request.document});
     const std::string svg = preview_svg(request);
     if (request.output.empty()) {
         write_stdout(svg);
@@ -93,11 +99,13 @@ void add_preview_command(CLI::App& app) {
         ->excludes(file)
         ->excludes(form);
     file->needs(form);
-    preview->add_option("-o,--output", request->output, "SVG file to write (default: stdout)")
+    preview
+        ->add_option("-o,--output", request->output,
+                     "SVG file to write (default or '-': standard output)")
         ->type_name("OUT");
     preview->add_option("--page", request->page, "Page to draw, counted from 1")
         ->type_name("N")
-        ->check(CLI::Validator(CLI::PositiveNumber).description(""));
+        ->check(CLI::Validator(CLI::Range(1, std::numeric_limits<int>::max())).description(""));
     preview->callback([request] {
         if (request->document.empty() && request->form_name.empty()) {
             throw CLI::RequiredError("FILE FORM or --document");

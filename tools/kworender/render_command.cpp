@@ -1,7 +1,7 @@
 // kworender render FILE [FORM ...]: a whole document, one page per form, written by the
 // library as any host would write it.
 #include "commands.hpp"
-#include "formfile/form_file_reader.hpp"
+#include "formfile/form_choice.hpp"
 #include "io/atomic_output.hpp"
 #include "io/form_file_input.hpp"
 #include "io/input.hpp"
@@ -26,38 +26,6 @@ struct RenderOptions {
     std::string language;
 };
 
-// The entries to render, in page order. Every one is checked here, so that a bad name or a
-// broken stream is reported before anything is written.
-std::vector<const DirEntry*> choose_forms(const RenderOptions& options, const std::string& name,
-                                          const FormFile& file) {
-    std::vector<const DirEntry*> chosen;
-    if (options.forms.empty()) {
-        for (const DirEntry& entry : file.directory) {
-            chosen.push_back(&entry);
-        }
-    }
-    for (const std::string& form : options.forms) {
-        const DirEntry* entry = find_form(file, form);
-        if (!entry) {
-            throw ToolError(name + ": " + missing_form_message(file, form));
-        }
-        chosen.push_back(entry);
-    }
-    for (const DirEntry* entry : chosen) {
-        if (const FormWalk walk = walk_form(file, *entry); walk.problem) {
-            throw ToolError(name + ": " + walk_problem(*entry, walk));
-        }
-        // The library looks forms up by name, so a later entry of the same name is out of
-        // its reach: its page shows the first one.
-        if (const DirEntry* found = find_form(file, entry->name); found != entry) {
-            report(name + ": warning: entry " + std::to_string(entry->index) + " \"" +
-                   display_name(*entry) + "\" renders as entry " + std::to_string(found->index) +
-                   ", the first of that name");
-        }
-    }
-    return chosen;
-}
-
 void write_document(const RenderOptions& options, const FormFileInput& input,
                     const std::vector<const DirEntry*>& forms, std::FILE* out) {
     const int envelope = options.envelope ? 1 : 0;
@@ -77,17 +45,11 @@ void write_document(const RenderOptions& options, const FormFileInput& input,
 }
 
 void run_render(const RenderOptions& options) {
+    refuse_output_over_inputs(options.output, {options.path});
     const FormFileInput input(options.path);
     const FormFile file = load_form_file(input.path(), input.name());
-    const std::vector<const DirEntry*> forms = choose_forms(options, input.name(), file);
-    if (options.output.empty()) {
-        write_document(options, input, forms, stdout);
-        if (std::ferror(stdout) || std::fflush(stdout) != 0) {
-            throw ToolError("cannot write to standard output");
-        }
-        return;
-    }
-    AtomicOutput output(options.output);
+    const std::vector<const DirEntry*> forms = choose_forms(input.name(), file, options.forms);
+    AtomicOutput output(options.output.empty() ? "-" : options.output);
     write_document(options, input, forms, output.stream());
     output.commit();
 }
@@ -123,8 +85,8 @@ void add_render_command(CLI::App& app) {
                        "Forms to render, one page each, matched without regard to case");
     render
         ->add_option("-o,--output", options->output,
-                     "Write the document to this file instead of standard output; it is "
-                     "replaced only when the whole document was written")
+                     "Write the document to this file instead of standard output ('-'); a "
+                     "regular file is replaced only when the whole document was written")
         ->type_name("OUT");
     CLI::Option* envelope =
         render->add_flag("--envelope", options->envelope, "Wrap the document in the XML envelope");

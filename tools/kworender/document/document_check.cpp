@@ -1,5 +1,7 @@
 #include "document_check.hpp"
 
+#include <algorithm>
+
 namespace kworender {
 namespace {
 
@@ -33,6 +35,24 @@ std::string check_summary(const Document& document) {
            counted(counts.total(), "element", "elements") + " (" + std::to_string(counts.boxes) +
            " BOX, " + std::to_string(counts.lines) + " LINE, " + std::to_string(counts.arrows) +
            " ARROW, " + std::to_string(counts.texts) + " TEXT)";
+}
+
+std::vector<std::string> host_mistakes(const Document& document) {
+    std::vector<std::string> mistakes;
+    if (!document.pages.empty() && !document.pages.front().number) {
+        mistakes.push_back(
+            counted(document.pages.front().elements.size(), "element comes", "elements come") +
+            " before the first PAGE block");
+    }
+    const auto page_blocks = static_cast<std::size_t>(
+        std::count_if(document.pages.begin(), document.pages.end(),
+                      [](const Page& page) { return page.number.has_value(); }));
+    if (document.page_count < 0 || static_cast<std::size_t>(document.page_count) != page_blocks) {
+        mistakes.push_back("the header's .P says " + std::to_string(document.page_count) +
+                           " but the document has " +
+                           counted(page_blocks, "PAGE block", "PAGE blocks"));
+    }
+    return mistakes;
 }
 
 std::string describe(const ReadError& error) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kworender {
 
@@ -24,6 +25,10 @@ ElementCounts count_elements(const Document& document);
 
 // "ok: 2 pages, 7 elements (2 BOX, 1 LINE, 1 ARROW, 3 TEXT)"
 std::string check_summary(const Document& document);
+
+// What a well-formed document most likely holds by its host's mistake: elements before the
+// first PAGE block, and a header ".P" other than the number of PAGE blocks.
+std::vector<std::string> host_mistakes(const Document& document);
 
 // "line 12: expected ..."
 std::string describe(const ReadError& error);

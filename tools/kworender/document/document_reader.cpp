@@ -206,20 +206,48 @@ void read_pages(LineCursor& lines, Document& document, ContentForm form) {
     }
 }
 
-} // namespace
-
-ReadResult read_document(std::string_view bytes) {
-    return read_document(lines_of(bytes));
+// Keeps the cursor's failure as one more error of the result; false when no more are
+// wanted.
+bool keep_error(LineCursor& lines, ReadResult& result, std::size_t max_errors) {
+    ReadError error{lines.failure_line(), lines.failure_message()};
+    if (!result.error) {
+        result.error = std::move(error);
+    } else if (result.later_errors.size() + 1 < max_errors) {
+        result.later_errors.push_back(std::move(error));
+    } else {
+        ++result.errors_beyond_limit;
+    }
+    return max_errors > 1;
 }
 
-ReadResult read_document(const LineSource& source) {
+constexpr std::string_view RESUME_LINES[] = {format::PAGE,  format::BOX,  format::LINE,
+                                             format::ARROW, format::TEXT, format::END.front()};
+
+} // namespace
+
+ReadResult read_document(std::string_view bytes, std::size_t max_errors) {
+    return read_document(lines_of(bytes), max_errors);
+}
+
+ReadResult read_document(const LineSource& source, std::size_t max_errors) {
     LineCursor lines(source);
     ReadResult result;
     Document& document = result.document;
     document.envelope = read_envelope_open(lines);
     const ContentForm form = document.envelope ? ContentForm::envelope : ContentForm::plain;
     read_header(lines, document, form);
-    read_pages(lines, document, form);
+    for (;;) {
+        if (lines.failed()) {
+            if (!keep_error(lines, result, max_errors)) {
+                return result;
+            }
+            lines.recover(RESUME_LINES);
+        }
+        read_pages(lines, document, form);
+        if (!lines.failed()) {
+            break;
+        }
+    }
     expect_lines(lines, format::END);
     if (document.envelope) {
         expect_lines(lines, format::ENVELOPE_CLOSE);
@@ -228,7 +256,7 @@ ReadResult read_document(const LineSource& source) {
         lines.fail_expected("the end of the document");
     }
     if (lines.failed()) {
-        result.error = ReadError{lines.failure_line(), lines.failure_message()};
+        keep_error(lines, result, max_errors);
     }
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "io/quoted_bytes.hpp"
 
+#include <algorithm>
+
 namespace kworender {
 namespace {
 
@@ -83,6 +85,18 @@ void LineCursor::fail_expected(std::string_view what) {
     }
     fail("expected " + std::string(what) + ", found " +
          (next ? quoted_line(*next, FOUND_BYTES) : std::string("the end of the document")));
+}
+
+void LineCursor::recover(std::span<const std::string_view> resume_at) {
+    failure_.reset();
+    while (const auto raw = next_raw()) {
+        // Only a whole line, with its line feed, so that reading on from it takes it.
+        if (raw->ends_with('\n') && std::find(resume_at.begin(), resume_at.end(),
+                                              raw->substr(0, raw->size() - 1)) != resume_at.end()) {
+            return;
+        }
+        advance();
+    }
 }
 
 void LineCursor::fail(std::string message) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ class LineCursor {
     void fail_expected(std::string_view what);
     // Fails on the next line with a message of its own.
     void fail(std::string message);
+
+    // Forgets the failure and skips to the next line that is one of resume_at (or the end),
+    // so that a checker can read on and find the next problem.
+    void recover(std::span<const std::string_view> resume_at);
 
     bool failed() const { return failure_.has_value(); }
     std::size_t failure_line() const { return failure_line_; }

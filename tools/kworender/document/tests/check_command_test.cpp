@@ -18,12 +18,28 @@ namespace {
 using namespace kworender;
 using namespace kworender_test;
 
-// The summary check prints, or the message it fails with.
-std::string check(const std::string& path) {
+// What check prints on each stream (each message as a line, without main's prefix), and
+// its status.
+struct Printed {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Printed check(const std::string& path) {
     try {
-        return check_document(path);
+        const CheckResult checked = check_document(path);
+        std::string warnings;
+        for (const std::string& warning : checked.warnings) {
+            warnings += warning + '\n';
+        }
+        return {0, checked.summary + '\n', warnings};
     } catch (const ToolError& error) {
-        return error.what();
+        std::string messages;
+        for (const std::string& message : error.messages()) {
+            messages += message + '\n';
+        }
+        return {1, "", messages};
     }
 }
 
@@ -31,18 +47,89 @@ TEST(CheckCommand, CountsPagesAndElementsOfAGoodDocument) {
     kwo_test::TempDir dir;
     for (int envelope : {PLAIN, ENVELOPE}) {
         SCOPED_TRACE(envelope);
-        EXPECT_EQ(check(dir.write("sample.txt", sample_document(envelope, true))),
-                  "ok: 2 pages, 62 elements (10 BOX, 10 LINE, 12 ARROW, 30 TEXT)");
+        const Printed printed = check(dir.write("sample.txt", sample_document(envelope, true)));
+        EXPECT_EQ(printed.status, 0);
+        EXPECT_EQ(printed.out, "ok: 2 pages, 62 elements (10 BOX, 10 LINE, 12 ARROW, 30 TEXT)\n");
     }
 }
 
 TEST(CheckCommand, ReportsTheBadLineOrTheUnreadableFile) {
     const std::string broken = KWORENDER_TEST_DATA_DIR "/broken_page.txt";
-    EXPECT_EQ(check(broken), broken + ": line 27: expected \".O 0\", found \".O 1\"");
+    const Printed bad = check(broken);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, broken + ": line 27: expected \".O 0\", found \".O 1\"\n");
 
     kwo_test::TempDir dir;
-    EXPECT_EQ(check(dir.file("missing.txt")),
-              dir.file("missing.txt") + ": cannot open: No such file or directory");
+    const Printed missing = check(dir.file("missing.txt"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, dir.file("missing.txt") + ": cannot open: No such file or directory\n");
+}
+
+// Every broken element is reported, from the next block on, up to twenty, then counted.
+TEST(CheckCommand, ReportsEveryProblemUpToALimit) {
+    kwo_test::TempDir dir;
+    std::vector<std::string> lines;
+    std::istringstream document(sample_document(PLAIN, true));
+    for (std::string line; std::getline(document, line);) {
+        lines.push_back(line);
+    }
+    // The line numbers (from 1) of each element's ".X" line.
+    std::vector<std::size_t> x_lines;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].starts_with(".X ") && (lines[i - 1] == "BOX" || lines[i - 1] == "LINE" ||
+                                            lines[i - 1] == "TEXT" || lines[i - 1] == "ARROW")) {
+            x_lines.push_back(i + 1);
+        }
+    }
+    ASSERT_EQ(x_lines.size(), 62u);
+    for (const std::size_t broken : {std::size_t{3}, std::size_t{20}, x_lines.size()}) {
+        SCOPED_TRACE(broken);
+        std::vector<std::string> changed = lines;
+        std::string expected;
+        const std::string path = dir.file("broken.txt");
+        for (std::size_t i = 0; i < broken; ++i) {
+            changed[x_lines[i] - 1] = ".Z 1";
+            if (i < 20) {
+                expected += path + ": line " + std::to_string(x_lines[i]) +
+                            ": expected \".X <number>\", found \".Z 1\"\n";
+            }
+        }
+        if (broken > 20) {
+            expected += path + ": " + std::to_string(broken - 20) + " more problems\n";
+        }
+        std::string text;
+        for (const std::string& line : changed) {
+            text += line + '\n';
+        }
+        dir.write("broken.txt", text);
+        const Printed printed = check(path);
+        EXPECT_EQ(printed.status, 1);
+        EXPECT_EQ(printed.out, "");
+        EXPECT_EQ(printed.err, expected);
+    }
+}
+
+// A document the format allows but a host most likely did not mean: elements before the
+// first PAGE, and a header that announces more pages than it has.
+TEST(CheckCommand, WarnsOfWhatAHostMostLikelyGotWrong) {
+    kwo_test::TempDir dir;
+    const std::string form_file = dir.write("sample.vxo", sample_form_file());
+    kwo_test::Capture capture;
+    KWO_WriteHeader(PLAIN, capture.out(), 3, "", "", "", "");
+    KWO_Render_InitFieldNum(0);
+    KWO_Render_Rect(capture.out(), 100, 200, 500, 600, 0, 0, 10, 0, 0, 0);
+    KWO_Render_Rect(capture.out(), 100, 200, 500, 600, 0, 0, 10, 0, 0, 0);
+    KWO_VOXL_Render(PLAIN, capture.out(), 1, form_file.c_str(), SAMPLE_FORM_NAME);
+    KWO_WriteEnd(PLAIN, capture.out());
+    const std::string path = dir.write("mistaken.txt", capture.text());
+    const Printed printed = check(path);
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "ok: 2 pages, 33 elements (7 BOX, 5 LINE, 6 ARROW, 15 TEXT)\n");
+    EXPECT_EQ(printed.err, path + ": warning: 2 elements come before the first PAGE block\n" +
+                               path +
+                               ": warning: the header's .P says 3 but the document has 1 "
+                               "PAGE block\n");
 }
 
 // Runs `kworender preview ARGS...` through the command line parser; the exit status the
@@ -72,10 +159,11 @@ TEST(PreviewCommand, DrawsAFormFromItsFile) {
     ASSERT_EQ(preview({form_file, "amended", "-o", dir.file("page.svg")}), 0);
     EXPECT_EQ(kwo_test::read_file(dir.file("page.svg")), sample_page_svg());
 
-    // A path that does not exist finds FORM.vxo beside it, as the library does.
+    // A path that does not exist is refused as render refuses it, although the library
+    // would find FORM.vxo beside it.
     dir.write(std::string(SAMPLE_FORM_NAME) + ".vxo", sample_form_file());
-    ASSERT_EQ(preview({dir.file("gone.vxo"), SAMPLE_FORM_NAME, "-o", dir.file("by_name.svg")}), 0);
-    EXPECT_EQ(kwo_test::read_file(dir.file("by_name.svg")), sample_page_svg());
+    ASSERT_EQ(preview({dir.file("gone.vxo"), SAMPLE_FORM_NAME, "-o", dir.file("by_name.svg")}), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("by_name.svg")));
 }
 
 TEST(PreviewCommand, DrawsTheChosenPageOfADocument) {
@@ -117,8 +205,7 @@ TEST(PreviewCommand, FailsWithAReason) {
     const Case cases[] = {
         {"a form file that fails its checks",
          {bad_form, "AMENDED", "", "", 1},
-         bad_form + ": cannot render form AMENDED (the file cannot be opened, fails its checks "
-                    "or holds a record that cannot be used)"},
+         bad_form + ": header revision is 2, expected 1"},
         {"a broken document",
          {"", "", broken, "", 1},
          broken + ": line 27: expected \".O 0\", found \".O 1\""},

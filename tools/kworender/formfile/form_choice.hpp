@@ -1,0 +1,19 @@
+// The forms a command renders through the library, checked first: the library would quietly
+// render the first form for an unknown name and stop short at a broken record, so each of
+// those is an error here before anything is written.
+#pragma once
+
+#include "form_file_reader.hpp"
+
+#include <string>
+#include <vector>
+
+namespace kworender {
+
+// The entries named (every entry when names is empty), in that order. Throws ToolError,
+// prefixed with path, for a name the file lacks or a stream that breaks; warns on stderr for
+// an entry the library cannot reach because an earlier one has its name.
+std::vector<const DirEntry*> choose_forms(const std::string& path, const FormFile& file,
+                                          const std::vector<std::string>& names);
+
+} // namespace kworender

@@ -1,0 +1,127 @@
+// What every subcommand says when standard output fails, when preview is given what render
+// refuses, and when the command line itself is wrong.
+#include "tool_process.hpp"
+
+#include "form_file_builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kworender_test::run_tool;
+using kworender_test::ToolOptions;
+
+ToolOptions in_fixtures() {
+    ToolOptions options;
+    options.directory = KWORENDER_FIXTURE_DIR;
+    return options;
+}
+
+// Every subcommand flushes what it wrote and says so when it could not.
+TEST(Commands, ReportAStandardOutputThatFails) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    const std::string document = KWORENDER_DATA_DIR "/two_forms_document.txt";
+    const std::vector<std::vector<std::string>> commands = {
+        {"render", "two_forms.vxo"},
+        {"render", "two_forms.vxo", "-o", "-"},
+        {"list", "two_forms.vxo"},
+        {"dump", "two_forms.vxo"},
+        {"check", document},
+        {"preview", "--document", document},
+        {"preview", "two_forms.vxo", "FORMA"},
+        {"--version"},
+    };
+    ToolOptions options = in_fixtures();
+    options.stdout_file = "/dev/full";
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        const auto run = run_tool(args, options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "kworender: standard output: No space left on device\n");
+    }
+}
+
+// preview checks the form file as render does, and says what render says.
+TEST(Commands, PreviewRefusesWhatRenderRefuses) {
+    kwo_test::TempDir dir;
+    fs::copy_file(KWORENDER_FIXTURE_DIR "/two_forms.vxo", dir.file("two_forms.vxo"));
+    // Beside a missing path the library would find FORMA.vxo by the form's name.
+    fs::copy_file(KWORENDER_FIXTURE_DIR "/two_forms.vxo", dir.file("FORMA.vxo"));
+    fs::copy_file(KWORENDER_FIXTURE_DIR "/cut_short.vxo", dir.file("cut_short.vxo"));
+    ToolOptions options;
+    options.directory = dir.file("");
+    const std::vector<std::vector<std::string>> forms = {
+        {"missing.vxo", "FORMA"},
+        {"two_forms.vxo", "NO_SUCH_FORM"},
+        {"cut_short.vxo", "FormB"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form[0] + " " + form[1]);
+        const auto render = run_tool({"render", form[0], form[1]}, options);
+        const auto preview = run_tool({"preview", form[0], form[1]}, options);
+        ASSERT_EQ(render.status, 1);
+        EXPECT_EQ(preview.status, 1);
+        EXPECT_EQ(preview.out, "");
+        const std::string message = render.err.substr(render.err.find(form[0]));
+        EXPECT_NE(preview.err.find(message), std::string::npos)
+            << "render: " << render.err << "preview: " << preview.err;
+    }
+}
+
+// build writes what the source says, but warns when the library cannot render the result.
+TEST(Commands, BuildWarnsOfAFileTheLibraryCannotRender) {
+    kwo_test::TempDir dir;
+    struct Case {
+        std::string source;
+        std::string warning; // empty: none
+    };
+    const Case cases[] = {
+        {dir.write("no_entry.src", "header\n"),
+         "kworender: warning: out.vxo: the library cannot render it: header entry count is 0: "
+         "the directory is empty\n"},
+        {KWORENDER_DATA_DIR "/cut_short.src",
+         "kworender: warning: out.vxo: the library cannot render it: form FormB: record at "
+         "offset 150 is cut short: its length is 64, the file has 32 bytes left\n"},
+        {KWORENDER_DATA_DIR "/two_forms.src", ""},
+    };
+    ToolOptions options;
+    options.directory = dir.file("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        fs::remove(dir.file("out.vxo"));
+        const auto run = run_tool({"build", c.source, "-o", "out.vxo"}, options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.warning);
+        EXPECT_TRUE(fs::is_regular_file(dir.file("out.vxo")));
+    }
+}
+
+TEST(Commands, CommandLineMistakesReadWell) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message; // what the first line of standard error starts with
+    };
+    const std::string document = KWORENDER_DATA_DIR "/two_forms_document.txt";
+    const Case cases[] = {
+        {{"rendr", "two_forms.vxo"}, "kworender: unknown command 'rendr' (did you mean 'render'?)"},
+        {{"chek"}, "kworender: unknown command 'chek' (did you mean 'check'?)"},
+        {{"--version", "lst"}, "kworender: unknown command 'lst' (did you mean 'list'?)"},
+        {{"frobnicate"},
+         "kworender: unknown command 'frobnicate' (the commands are render, list, "},
+        {{"preview", "--document", document, "--page", "0"},
+         "--page: Value 0 not in range 1 to 2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto run = run_tool(c.args, in_fixtures());
+        EXPECT_GT(run.status, 100);
+        EXPECT_TRUE(run.err.substr(0, run.err.find('\n')).starts_with(c.message)) << run.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Runs the kworender binary as a process, for what only a process shows: exit statuses and
+// signals, standard output that fails, files replaced or written in place.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kworender_test {
+
+struct ToolRun {
+    int status = -1; // the exit status, or -1 when a signal ended the process
+    int signal = 0;  // the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+struct ToolOptions {
+    std::string directory = ".";          // where the tool runs
+    std::string stdout_file;              // when not empty, standard output goes there
+    std::vector<std::string> environment; // NAME=VALUE added to the tool's environment
+};
+
+// A started kworender process with its standard output and error on pipes.
+class ToolProcess {
+  public:
+    ToolProcess(const std::vector<std::string>& args, const ToolOptions& options) {
+        int out_pipe[2];
+        int err_pipe[2];
+        if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+            throw std::runtime_error("cannot make a pipe");
+        }
+        pid_ = ::fork();
+        if (pid_ < 0) {
+            throw std::runtime_error("cannot fork");
+        }
+        if (pid_ == 0) {
+            run_child(args, options, out_pipe[1], err_pipe[1]);
+        }
+        ::close(out_pipe[1]);
+        ::close(err_pipe[1]);
+        out_fd_ = out_pipe[0];
+        err_fd_ = err_pipe[0];
+    }
+    ~ToolProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Reads standard error until it holds text (or the process closes it).
+    bool wait_for_stderr(const std::string& text) {
+        while (run_.err.find(text) == std::string::npos) {
+            if (!read_some(err_fd_, run_.err)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads both pipes to their ends and waits for the process.
+    ToolRun wait() {
+        pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
+        std::string* texts[2] = {&run_.out, &run_.err};
+        int open = 2;
+        while (open > 0) {
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+                break;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd >= 0 && fds[i].revents != 0 && !read_some(fds[i].fd, *texts[i])) {
+                    ::close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        if (WIFEXITED(status)) {
+            run_.status = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            run_.signal = WTERMSIG(status);
+        }
+        return run_;
+    }
+
+  private:
+    [[noreturn]] static void run_child(const std::vector<std::string>& args,
+                                       const ToolOptions& options, int out_fd, int err_fd) {
+        if (::chdir(options.directory.c_str()) != 0) {
+            ::_exit(126);
+        }
+        if (!options.stdout_file.empty()) {
+            out_fd = ::open(options.stdout_file.c_str(), O_WRONLY);
+        }
+        ::dup2(out_fd, STDOUT_FILENO);
+        ::dup2(err_fd, STDERR_FILENO);
+        const int null_fd = ::open("/dev/null", O_RDONLY);
+        ::dup2(null_fd, STDIN_FILENO);
+        // Whatever the test runner ignores or blocks, the tool starts as from a shell.
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            ::signal(signal_number, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const std::string& variable : options.environment) {
+            ::putenv(const_cast<char*>(variable.c_str()));
+        }
+        std::vector<char*> argv;
+        static std::string tool = KWORENDER_PATH;
+        argv.push_back(tool.data());
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(tool.c_str(), argv.data());
+        ::_exit(127);
+    }
+
+    static bool read_some(int fd, std::string& text) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+        }
+        if (got <= 0) {
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+    ToolRun run_;
+};
+
+inline ToolRun run_tool(const std::vector<std::string>& args, const ToolOptions& options = {}) {
+    return ToolProcess(args, options).wait();
+}
+
+} // namespace kworender_test
