@@ -4,6 +4,7 @@
 #include "document/document_diff.hpp"
 #include "document_input.hpp"
 #include "html/diff_page.hpp"
+#include "io/atomic_output.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
 
@@ -27,6 +28,7 @@ int run_diff(const DiffRequest& request) {
     if (request.old_path == "-" && request.new_path == "-") {
         throw ToolError("OLD and NEW cannot both be standard input");
     }
+    refuse_output_over_inputs(request.html, {request.old_path, request.new_path});
     const NamedDocument old_document = load_document(request.old_path);
     const NamedDocument new_document = load_document(request.new_path);
     const DocumentDifference difference =

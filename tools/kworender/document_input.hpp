@@ -13,10 +13,11 @@ struct NamedDocument {
     Document document;
 };
 
-// Throws ToolError with the message check gives: "NAME: line 12: expected ...".
+// Throws ToolError with the messages check gives: "NAME: line 12: expected ...".
 NamedDocument load_document(const std::string& path);
 
-// Writes text to path whole or not at all, or to stdout when path is empty or "-".
+// Writes text to path as -o outputs are written (io/atomic_output.hpp), to standard output
+// when path is empty or "-".
 void write_output(const std::string& path, const std::string& text);
 
 } // namespace kworender

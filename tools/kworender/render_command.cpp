@@ -62,7 +62,7 @@ std::string rendered_document(const std::string& path, const std::vector<std::st
     options.forms = forms;
     const FormFileInput input(options.path);
     const FormFile file = load_form_file(input.path(), input.name());
-    const std::vector<const DirEntry*> chosen = choose_forms(options, input.name(), file);
+    const std::vector<const DirEntry*> chosen = choose_forms(input.name(), file, options.forms);
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
     if (!out) {
         throw ToolError("cannot create a temporary file for the rendered document");

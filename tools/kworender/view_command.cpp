@@ -4,6 +4,7 @@
 #include "document/document_reader.hpp"
 #include "document_input.hpp"
 #include "html/view_page.hpp"
+#include "io/atomic_output.hpp"
 #include "io/tool_error.hpp"
 
 #include <memory>
@@ -20,6 +21,7 @@ struct ViewRequest {
 };
 
 void run_view(const ViewRequest& request) {
+    refuse_output_over_inputs(request.output, {request.document, request.form_file});
     NamedDocument named;
     if (!request.document.empty()) {
         named = load_document(request.document);
