@@ -5,6 +5,7 @@
 #include "document_input.hpp"
 #include "html/view_page.hpp"
 #include "io/atomic_output.hpp"
+#include "io/input.hpp"
 #include "io/tool_error.hpp"
 
 #include <memory>
@@ -26,7 +27,7 @@ void run_view(const ViewRequest& request) {
     if (!request.document.empty()) {
         named = load_document(request.document);
     } else {
-        named.name = request.form_file;
+        named.name = input_name(request.form_file);
         const std::string text = rendered_document(request.form_file, request.forms);
         ReadResult result = read_document(text);
         if (result.error) {
