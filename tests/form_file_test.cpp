@@ -19,7 +19,7 @@ const std::string TWO_FORMS = form_file({
 
 TEST(FormFile, OpensAndReadsTheDirectory) {
     TempDir dir;
-    std::optional<kwo::FormFile> file = kwo::open_form_file(dir.write("f.vxo", TWO_FORMS));
+    std::optional<kwo::CheckedFormFile> file = kwo::open_form_file(dir.write("f.vxo", TWO_FORMS));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->entry_count, 2);
     ASSERT_EQ(file->directory.size(), 2u);
@@ -58,7 +58,7 @@ TEST(FormFile, InvalidHeadersAndDirectoriesFailToOpen) {
 TEST(FormFile, NameWithoutNulIsAllThirtyTwoBytes) {
     const std::string name32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
     TempDir dir;
-    std::optional<kwo::FormFile> file =
+    std::optional<kwo::CheckedFormFile> file =
         kwo::open_form_file(dir.write("f.vxo", form_file({{name32, {end_record()}}})));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->directory[0].name, name32);

@@ -1,7 +1,5 @@
 #include "form_file.hpp"
 
-#include "little_endian.hpp"
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -13,17 +11,20 @@
 #endif
 
 namespace kwo {
+namespace format = form_format;
 namespace {
 
-bool is_checked_record(std::span<const uint8_t> bytes, FormRecordType type, std::size_t length) {
-    return bytes.size() >= RECORD_HEADER_SIZE && bytes[0] == static_cast<uint8_t>(type) &&
-           bytes[1] == FORM_FILE_REVISION && read_u16(bytes, 2) == length;
+bool is_checked_record(std::span<const uint8_t> bytes, const format::RecordLayout& layout) {
+    return bytes.size() >= format::record_header::SIZE &&
+           format::check_fixed_record(bytes, layout) == format::FixedRecordCheck::ok;
 }
 
 FormDirEntry decode_dir_entry(std::span<const uint8_t> entry) {
-    const auto name = entry.subspan(DIR_ENTRY_NAME, DIR_ENTRY_NAME_SIZE);
+    const auto name =
+        entry.subspan(format::directory_entry::name.offset, format::directory_entry::name.width);
     const auto name_end = std::find(name.begin(), name.end(), uint8_t{0});
-    return FormDirEntry{std::string(name.begin(), name_end), read_u32(entry, DIR_ENTRY_OFFSET)};
+    return FormDirEntry{std::string(name.begin(), name_end),
+                        format::read_field(entry, format::directory_entry::offset)};
 }
 
 } // namespace
@@ -56,12 +57,12 @@ bool FormRecordReader::buffer_at_least(std::size_t count) {
 }
 
 std::span<const uint8_t> FormRecordReader::next() {
-    if (!buffer_at_least(RECORD_HEADER_SIZE)) {
+    if (!buffer_at_least(format::record_header::SIZE)) {
         return {};
     }
     const std::span<const uint8_t> unread(buffer_.get() + begin_, end_ - begin_);
-    const uint16_t length = read_u16(unread, 2);
-    if (length < RECORD_HEADER_SIZE || !buffer_at_least(length)) {
+    const std::size_t length = format::read_field(unread, format::record_header::length);
+    if (length < format::record_header::SIZE || !buffer_at_least(length)) {
         return {};
     }
     const std::span<const uint8_t> record(buffer_.get() + begin_, length);
@@ -71,10 +72,10 @@ std::span<const uint8_t> FormRecordReader::next() {
 
 std::optional<uint16_t> read_form_header(FormRecordReader& records) {
     const std::span<const uint8_t> record = records.next();
-    if (!is_checked_record(record, FormRecordType::header, HEADER_RECORD_SIZE)) {
+    if (!is_checked_record(record, format::header::LAYOUT)) {
         return std::nullopt;
     }
-    return read_u16(record, HEADER_ENTRY_COUNT);
+    return static_cast<uint16_t>(format::read_field(record, format::header::entry_count));
 }
 
 std::optional<std::vector<FormDirEntry>> read_form_directory(FormRecordReader& records,
@@ -86,7 +87,7 @@ std::optional<std::vector<FormDirEntry>> read_form_directory(FormRecordReader& r
     directory.reserve(count);
     for (uint16_t i = 0; i < count; ++i) {
         const std::span<const uint8_t> entry = records.next();
-        if (!is_checked_record(entry, FormRecordType::directory_entry, DIR_ENTRY_SIZE)) {
+        if (!is_checked_record(entry, format::directory_entry::LAYOUT)) {
             return std::nullopt;
         }
         directory.push_back(decode_dir_entry(entry));
@@ -126,12 +127,12 @@ std::FILE* open_regular_file(const std::string& path) {
 
 } // namespace
 
-std::optional<FormFile> open_form_file(const std::string& path) {
+std::optional<CheckedFormFile> open_form_file(const std::string& path) {
     std::FILE* file = open_regular_file(path);
     if (!file) {
         return std::nullopt;
     }
-    FormFile form_file{FileHandle(file), FormRecordReader(file), 0, {}};
+    CheckedFormFile form_file{FileHandle(file), FormRecordReader(file), 0, {}};
     const std::optional<uint16_t> count = read_form_header(form_file.records);
     if (!count) {
         return std::nullopt;

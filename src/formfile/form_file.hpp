@@ -1,8 +1,8 @@
-// Form files: a header record, a directory of named forms, and one record stream per form.
-//
-// Every record starts with type (1 byte), revision (1 byte) and its whole length (2 bytes,
-// little-endian). All integers are little-endian.
+// The library's form file reader: the file opened, its header and directory checked, and its
+// records read in order. The format itself is stated in form_file_format.hpp.
 #pragma once
+
+#include "form_file_format.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,33 +14,6 @@
 #include <vector>
 
 namespace kwo {
-
-// Record types.
-enum class FormRecordType : uint8_t {
-    header = 0,
-    directory_entry = 1,
-    rect = 2,
-    text = 3,
-    end_of_form = 4,
-    arrow = 5,
-    // Records a form stream may hold that draw nothing; 9 and above end the walk.
-    skipped_6 = 6,
-    skipped_7 = 7,
-    skipped_8 = 8,
-};
-
-inline constexpr std::size_t RECORD_HEADER_SIZE = 4;
-inline constexpr uint8_t FORM_FILE_REVISION = 1;
-
-// FormHeaderRecord: record header, entry count (u16).
-inline constexpr std::size_t HEADER_RECORD_SIZE = 6;
-inline constexpr std::size_t HEADER_ENTRY_COUNT = 4;
-
-// FormDirEntry: record header, name (32 bytes, NUL-terminated), offset (u32).
-inline constexpr std::size_t DIR_ENTRY_SIZE = 40;
-inline constexpr std::size_t DIR_ENTRY_NAME = 4;
-inline constexpr std::size_t DIR_ENTRY_NAME_SIZE = 32;
-inline constexpr std::size_t DIR_ENTRY_OFFSET = 36;
 
 struct FormDirEntry {
     std::string name; // up to the NUL, or all 32 bytes when there is none
@@ -70,30 +43,32 @@ class FormRecordReader {
     // Makes at least count unread bytes available; false when the file ends first.
     bool buffer_at_least(std::size_t count);
 
-    static constexpr std::size_t CAPACITY = 64 * 1024; // the longest record is 65535 bytes
+    static constexpr std::size_t CAPACITY = 64 * 1024;
+    static_assert(CAPACITY >= form_format::MAX_RECORD_LENGTH, "the longest record fits");
     std::FILE* file_;
     std::unique_ptr<uint8_t[]> buffer_;
     std::size_t begin_ = 0; // the first unread byte
     std::size_t end_ = 0;   // the end of the bytes read so far
 };
 
-// An open form file; destroying it releases the directory and closes the stream.
-struct FormFile {
+// An open form file whose header and directory passed their checks; destroying it releases
+// the directory and closes the stream.
+struct CheckedFormFile {
     FileHandle stream;
     FormRecordReader records;
     uint16_t entry_count = 0;
     std::vector<FormDirEntry> directory;
 };
 
-// Reads the header record: type 0, revision 1, length 6. Returns the entry count.
+// Reads the header record and checks it. Returns the entry count.
 std::optional<uint16_t> read_form_header(FormRecordReader& records);
 
-// Reads count directory entries, each type 1, revision 1, length 40. A count of 0 fails.
+// Reads count directory entries and checks each. A count of 0 fails.
 std::optional<std::vector<FormDirEntry>> read_form_directory(FormRecordReader& records,
                                                              uint16_t count);
 
 // Opens path for binary reading and checks its header and directory; the records are read
 // on from the end of the directory.
-std::optional<FormFile> open_form_file(const std::string& path);
+std::optional<CheckedFormFile> open_form_file(const std::string& path);
 
 } // namespace kwo

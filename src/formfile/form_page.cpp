@@ -1,7 +1,7 @@
 // One form of a form file rendered as a page: the PAGE block, then every element record of
 // the form's stream handed to the element export a host would call.
 #include "form_file.hpp"
-#include "little_endian.hpp"
+#include "form_file_format.hpp"
 #include "path_services.hpp"
 
 #include "richtext/layout.hpp"
@@ -15,10 +15,7 @@ namespace {
 
 constexpr std::string_view FORM_FILE_EXTENSION = "vxo";
 
-// Record layouts: the smallest length that holds every field of each element record.
-constexpr std::size_t RECT_RECORD_SIZE = 32;
-constexpr std::size_t TEXT_RECORD_SIZE = 20; // followed by the rich text string
-constexpr std::size_t ARROW_RECORD_SIZE = 28;
+namespace format = form_format;
 
 enum class RecordOutcome {
     next,        // go on with the next record
@@ -27,64 +24,71 @@ enum class RecordOutcome {
     malformed,   // shorter than its type's fields
 };
 
-// RectRecord: x1 4, y1 6, x2 8, y2 10, reserved 12 and 14, line width 16, reserved 20 (u32),
-// fill mode 24, colour 28 (u32).
 void render_rect_record(FILE* out, std::span<const uint8_t> r) {
-    KWO_Render_Rect(out, read_i16(r, 4), read_i16(r, 6), read_i16(r, 8), read_i16(r, 10),
-                    read_i16(r, 12), read_i16(r, 14), read_i16(r, 16), read_i32(r, 20),
-                    read_i16(r, 24), read_u32(r, 28));
+    using namespace format::rect;
+    KWO_Render_Rect(out, format::read_signed(r, x1), format::read_signed(r, y1),
+                    format::read_signed(r, x2), format::read_signed(r, y2),
+                    format::read_signed(r, reserved12), format::read_signed(r, reserved14),
+                    format::read_signed(r, line_width), format::read_signed(r, reserved20),
+                    format::read_signed(r, fill_mode), format::read_field(r, colour));
 }
 
-// TextRecord: x 4, y 6, reserved 8 and 10, font 12, size 14, size switch 16, reserved 18,
-// then the rich text string to the end of the record. The layout is the one behind
-// KWO_Render_RTF_String, which reads none of the reserved fields; called without the
-// export's guard, running out of memory there ends the page instead of dropping the text.
+// KWO_Render_RTF_String reads none of the reserved fields. Called without the export's
+// guard, running out of memory there ends the page instead of dropping the text.
 void render_text_record(int xml_envelope, FILE* out, std::span<const uint8_t> r) {
-    const auto text = r.subspan(TEXT_RECORD_SIZE);
-    render_rich_text(xml_envelope, out, static_cast<int>(text.size()), read_i16(r, 4),
-                     read_i16(r, 6), read_i16(r, 12), read_i16(r, 14), read_i16(r, 16),
-                     reinterpret_cast<const char*>(text.data()));
+    using namespace format::text;
+    const auto rich_text = r.subspan(RICH_TEXT);
+    render_rich_text(
+        xml_envelope, out, static_cast<int>(rich_text.size()), format::read_signed(r, x),
+        format::read_signed(r, y), format::read_signed(r, font), format::read_signed(r, size),
+        format::read_signed(r, size_switch), reinterpret_cast<const char*>(rich_text.data()));
 }
 
-// ArrowRecord: x 4, y1 6, x2 8, y2 10, direction 12, reserved 14, 16 (u32), 20 and 24 (u32).
 void render_arrow_record(FILE* out, std::span<const uint8_t> r) {
-    KWO_Render_Triangle(out, read_i16(r, 4), read_i16(r, 6), read_i16(r, 8), read_i16(r, 10),
-                        read_i16(r, 12), read_i16(r, 14), read_i32(r, 16), read_i16(r, 20),
-                        read_i32(r, 24));
+    using namespace format::arrow;
+    KWO_Render_Triangle(out, format::read_signed(r, x), format::read_signed(r, y1),
+                        format::read_signed(r, x2), format::read_signed(r, y2),
+                        format::read_signed(r, direction), format::read_signed(r, reserved14),
+                        format::read_signed(r, reserved16), format::read_signed(r, reserved20),
+                        format::read_signed(r, reserved24));
+}
+
+void render_element_record(int xml_envelope, FILE* out, uint8_t type, std::span<const uint8_t> r) {
+    switch (static_cast<format::RecordType>(type)) {
+    case format::RecordType::rect:
+        render_rect_record(out, r);
+        break;
+    case format::RecordType::text:
+        render_text_record(xml_envelope, out, r);
+        break;
+    case format::RecordType::arrow:
+        render_arrow_record(out, r);
+        break;
+    default:
+        break; // no other type is an element
+    }
 }
 
 RecordOutcome render_form_record(int xml_envelope, FILE* out, std::span<const uint8_t> r) {
-    if (r.size() < RECORD_HEADER_SIZE) {
+    if (r.size() < format::record_header::SIZE) {
         return RecordOutcome::malformed;
     }
-    switch (static_cast<FormRecordType>(r[0])) {
-    case FormRecordType::rect:
-        if (r.size() < RECT_RECORD_SIZE) {
+    const auto type = static_cast<uint8_t>(format::read_field(r, format::record_header::type));
+    switch (format::stream_role(type)) {
+    case format::StreamRole::element:
+        if (r.size() < format::smallest_stream_length(type)) {
             return RecordOutcome::malformed;
         }
-        render_rect_record(out, r);
+        render_element_record(xml_envelope, out, type, r);
         return RecordOutcome::next;
-    case FormRecordType::text:
-        if (r.size() < TEXT_RECORD_SIZE) {
-            return RecordOutcome::malformed;
-        }
-        render_text_record(xml_envelope, out, r);
+    case format::StreamRole::skipped:
         return RecordOutcome::next;
-    case FormRecordType::arrow:
-        if (r.size() < ARROW_RECORD_SIZE) {
-            return RecordOutcome::malformed;
-        }
-        render_arrow_record(out, r);
-        return RecordOutcome::next;
-    case FormRecordType::end_of_form:
+    case format::StreamRole::end_of_form:
         return RecordOutcome::end_of_form;
-    case FormRecordType::skipped_6:
-    case FormRecordType::skipped_7:
-    case FormRecordType::skipped_8:
-        return RecordOutcome::next;
-    default:
-        return RecordOutcome::end_of_walk; // header, directory entry, 9 to 255
+    case format::StreamRole::ends_walk:
+        break;
     }
+    return RecordOutcome::end_of_walk;
 }
 
 // The path itself when it exists, otherwise FORM_NAME.vxo in the path's directory.
@@ -99,8 +103,8 @@ std::string choose_form_file(const std::string& path, std::string_view form_name
 }
 
 // The first entry whose name equals form_name without regard to case, else entry 0.
-const FormDirEntry& find_form(const std::vector<FormDirEntry>& directory,
-                              std::string_view form_name) {
+const FormDirEntry& find_form_or_first(const std::vector<FormDirEntry>& directory,
+                                       std::string_view form_name) {
     for (const FormDirEntry& entry : directory) {
         if (equal_ignoring_ascii_case(entry.name, form_name)) {
             return entry;
@@ -135,11 +139,11 @@ int render_form_page(int xml_envelope, FILE* out, int page, const char* path,
     if (!path || !form_name) {
         return 1;
     }
-    std::optional<FormFile> form_file = open_form_file(choose_form_file(path, form_name));
+    std::optional<CheckedFormFile> form_file = open_form_file(choose_form_file(path, form_name));
     if (!form_file) {
         return 1;
     }
-    const FormDirEntry& entry = find_form(form_file->directory, form_name);
+    const FormDirEntry& entry = find_form_or_first(form_file->directory, form_name);
     if (!form_file->records.seek(entry.offset)) {
         return 1;
     }

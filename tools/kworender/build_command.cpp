@@ -23,9 +23,10 @@ void warn_if_unrenderable(const std::string& output, Bytes bytes) {
         report("warning: " + output + ": the library cannot render it: " + problem);
     };
     try {
-        const FormFile file = decode_form_file(std::move(bytes));
+        const DecodedFormFile file = decode_form_file(FormBytes(std::move(bytes)));
+        const StreamSummaries walks(file);
         for (const DirEntry& entry : file.directory) {
-            if (const FormWalk walk = walk_form(file, entry); walk.problem) {
+            if (const StreamSummary& walk = walks.of(entry); walk.problem) {
                 warn(walk_problem(entry, walk));
             }
         }

@@ -17,12 +17,14 @@ struct DumpOptions {
 
 void run_dump(const DumpOptions& options) {
     const FormFileInput input(options.path);
-    const FormFile file = load_form_file(input.path(), input.name());
+    const DecodedFormFile file = load_form_file(input.path(), input.name());
+    // Written out as it grows: a dump can be many times the size of its file.
+    const DumpSink to_stdout = [](std::string_view text) { write_stdout(std::string(text)); };
     Dump dump;
     if (options.form.empty()) {
-        dump = dump_form_file(file);
-    } else if (const DirEntry* entry = find_form(file, options.form)) {
-        dump = dump_one_form(file, *entry);
+        dump = dump_form_file(file, to_stdout);
+    } else if (const DirEntry* entry = find_named_form(file, options.form)) {
+        dump = dump_one_form(file, *entry, to_stdout);
     } else {
         throw ToolError(input.name() + ": " + missing_form_message(file, options.form));
     }

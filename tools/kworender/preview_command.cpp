@@ -12,8 +12,7 @@
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
-
-#include "KWORenderMgmt.h"
+#include "library_render.hpp"
 
 #include <cstdio>
 #include <limits>
@@ -42,23 +41,6 @@ ReadResult source_document(const PreviewRequest& request) {
 }
 
 } // namespace
-
-std::optional<std::string> render_form_document(const std::string& form_file,
-                                                const std::string& form_name) {
-    const Stream out(std::tmpfile());
-    if (!out) {
-        return std::nullopt;
-    }
-    KWO_WriteHeader(0, out.get(), 1, form_name.c_str(), "", "", "");
-    KWO_Render_InitFieldNum(0);
-    const int failed = KWO_VOXL_Render(0, out.get(), 1, form_file.c_str(), form_name.c_str());
-    KWO_WriteEnd(0, out.get());
-    if (failed || std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
-        return std::nullopt;
-    }
-    const auto bytes = read_stream_bytes(out.get(), "the rendered document");
-    return std::string(bytes.begin(), bytes.end());
-}
 
 std::string preview_svg(const PreviewRequest& request) {
     const ReadResult result = source_document(request);

@@ -15,11 +15,6 @@ struct PreviewRequest {
     int page = 1;         // counted from 1 in document order
 };
 
-// The plain document the library writes for one form as its only page, or none when the
-// form file cannot be rendered.
-std::optional<std::string> render_form_document(const std::string& form_file,
-                                                const std::string& form_name);
-
 // The SVG of the requested page; throws ToolError naming the file and what is wrong.
 std::string preview_svg(const PreviewRequest& request);
 

@@ -5,9 +5,9 @@
 #include "io/atomic_output.hpp"
 #include "io/form_file_input.hpp"
 #include "io/input.hpp"
+#include "io/stream.hpp"
 #include "io/tool_error.hpp"
-
-#include "KWORenderMgmt.h"
+#include "library_render.hpp"
 
 #include <memory>
 #include <vector>
@@ -28,26 +28,22 @@ struct RenderOptions {
 
 void write_document(const RenderOptions& options, const FormFileInput& input,
                     const std::vector<const DirEntry*>& forms, std::FILE* out) {
-    const int envelope = options.envelope ? 1 : 0;
-    KWO_WriteHeader(envelope, out, static_cast<int>(forms.size()), options.title.c_str(),
-                    options.language.c_str(), options.user_guid.c_str(),
-                    options.password_guid.c_str());
-    int page = 0;
+    std::vector<std::string> names;
     for (const DirEntry* entry : forms) {
-        KWO_Render_InitFieldNum(0); // each page's elements are numbered from 0001
-        if (KWO_VOXL_Render(envelope, out, ++page, input.path().c_str(), entry->name.c_str()) !=
-            0) {
-            throw ToolError(input.name() + ": form " + display_name(*entry) +
-                            ": the library could not render it");
-        }
+        names.push_back(entry->name);
     }
-    KWO_WriteEnd(envelope, out);
+    const DocumentFrame frame{options.envelope, options.title, options.language, options.user_guid,
+                              options.password_guid};
+    if (const auto failed = write_form_document(out, input.path(), names, frame)) {
+        throw ToolError(input.name() + ": form " + display_name(*forms[*failed]) +
+                        ": the library could not render it");
+    }
 }
 
 void run_render(const RenderOptions& options) {
     refuse_output_over_inputs(options.output, {options.path});
     const FormFileInput input(options.path);
-    const FormFile file = load_form_file(input.path(), input.name());
+    const DecodedFormFile file = load_form_file(input.path(), input.name());
     const std::vector<const DirEntry*> forms = choose_forms(input.name(), file, options.forms);
     AtomicOutput output(options.output.empty() ? "-" : options.output);
     write_document(options, input, forms, output.stream());
@@ -61,9 +57,9 @@ std::string rendered_document(const std::string& path, const std::vector<std::st
     options.path = path;
     options.forms = forms;
     const FormFileInput input(options.path);
-    const FormFile file = load_form_file(input.path(), input.name());
+    const DecodedFormFile file = load_form_file(input.path(), input.name());
     const std::vector<const DirEntry*> chosen = choose_forms(input.name(), file, options.forms);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    const Stream out(std::tmpfile());
     if (!out) {
         throw ToolError("cannot create a temporary file for the rendered document");
     }

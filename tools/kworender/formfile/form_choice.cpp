@@ -4,7 +4,7 @@
 
 namespace kworender {
 
-std::vector<const DirEntry*> choose_forms(const std::string& path, const FormFile& file,
+std::vector<const DirEntry*> choose_forms(const std::string& path, const DecodedFormFile& file,
                                           const std::vector<std::string>& names) {
     std::vector<const DirEntry*> chosen;
     if (names.empty()) {
@@ -13,19 +13,21 @@ std::vector<const DirEntry*> choose_forms(const std::string& path, const FormFil
         }
     }
     for (const std::string& name : names) {
-        const DirEntry* entry = find_form(file, name);
+        const DirEntry* entry = find_named_form(file, name);
         if (!entry) {
             throw ToolError(path + ": " + missing_form_message(file, name));
         }
         chosen.push_back(entry);
     }
+    // Entries that share a stream share its one walk.
+    const StreamSummaries walks(file);
     for (const DirEntry* entry : chosen) {
-        if (const FormWalk walk = walk_form(file, *entry); walk.problem) {
+        if (const StreamSummary& walk = walks.of(*entry); walk.problem) {
             throw ToolError(path + ": " + walk_problem(*entry, walk));
         }
         // The library looks forms up by name, so a later entry of the same name is out of
         // its reach: its page shows the first one.
-        if (const DirEntry* found = find_form(file, entry->name); found != entry) {
+        if (const DirEntry* found = find_named_form(file, entry->name); found != entry) {
             report(path + ": warning: entry " + std::to_string(entry->index) + " \"" +
                    display_name(*entry) + "\" renders as entry " + std::to_string(found->index) +
                    ", the first of that name");

@@ -4,7 +4,9 @@
 
 #include "form_file_reader.hpp"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kworender {
@@ -14,10 +16,15 @@ struct Dump {
     std::vector<std::string> problems; // one per malformed form stream, "form X: ..."
 };
 
-// The whole file: header, directory, then streams and any other bytes in file order.
-Dump dump_form_file(const FormFile& file);
+// Where a dump's text goes as it grows, so that a large dump is written out in pieces rather
+// than held whole; without one, all of it stays in Dump::source.
+using DumpSink = std::function<void(std::string_view)>;
+
+// The whole file: header, directory, then streams and any other bytes in file order. With a
+// sink, source holds only what was not yet handed to it.
+Dump dump_form_file(const DecodedFormFile& file, const DumpSink& sink = {});
 
 // One form as the source of a file that holds only that form.
-Dump dump_one_form(const FormFile& file, const DirEntry& entry);
+Dump dump_one_form(const DecodedFormFile& file, const DirEntry& entry, const DumpSink& sink = {});
 
 } // namespace kworender

@@ -1,12 +1,14 @@
 #include "form_file_reader.hpp"
 
-#include "io/input.hpp"
 #include "io/quoted_bytes.hpp"
+#include "io/stream.hpp"
 #include "io/tool_error.hpp"
-#include "record_layout.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace kworender {
 namespace {
@@ -16,33 +18,187 @@ std::string describe(std::string_view what, std::size_t actual, std::size_t expe
            std::to_string(expected);
 }
 
-// The checks the library makes on the header and on each directory entry: type, revision and
-// length, in that order, the first one that fails named.
+// The checks the library makes on the header and on each directory entry, the first one
+// that fails named with what the record holds instead.
 std::optional<std::string> check_fixed_record(std::span<const uint8_t> record,
-                                              std::string_view what, uint8_t type,
-                                              std::size_t length) {
-    if (record[RECORD_TYPE] != type) {
-        return describe(std::string(what) + " type", record[RECORD_TYPE], type);
-    }
-    if (record[RECORD_REVISION] != FORM_FILE_REVISION) {
-        return describe(std::string(what) + " revision", record[RECORD_REVISION],
-                        FORM_FILE_REVISION);
-    }
-    const std::size_t declared = read_u16(record, RECORD_LENGTH);
-    if (declared != length) {
-        return describe(std::string(what) + " length", declared, length);
+                                              std::string_view what,
+                                              const format::RecordLayout& layout) {
+    const std::string field = std::string(what) + " ";
+    switch (format::check_fixed_record(record, layout)) {
+    case format::FixedRecordCheck::ok:
+        return std::nullopt;
+    case format::FixedRecordCheck::type:
+        return describe(field + "type", format::read_field(record, format::record_header::type),
+                        layout.type);
+    case format::FixedRecordCheck::revision:
+        return describe(field + "revision",
+                        format::read_field(record, format::record_header::revision),
+                        format::REVISION);
+    case format::FixedRecordCheck::length:
+        return describe(field + "length", format::read_field(record, format::record_header::length),
+                        layout.smallest_length);
     }
     return std::nullopt;
 }
 
-std::string byte_count(std::size_t n) {
+std::string byte_count(uint64_t n) {
     return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+int seek_to(std::FILE* file, uint64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET);
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET);
+#endif
+}
+
+int seek_to_end(std::FILE* file, uint64_t& size) {
+#ifdef _WIN32
+    const int failed = _fseeki64(file, 0, SEEK_END);
+    const __int64 at = failed ? -1 : _ftelli64(file);
+#else
+    const int failed = fseeko(file, 0, SEEK_END);
+    const off_t at = failed ? -1 : ftello(file);
+#endif
+    if (at < 0) {
+        return -1;
+    }
+    size = static_cast<uint64_t>(at);
+    return 0;
+}
+
+// A stream record read as the library reads it: the record, or what is wrong with it.
+struct StreamRecord {
+    std::optional<std::string> problem;
+    RecordSpan span;
+};
+
+StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_t end) {
+    const auto within_end = [&](std::span<const uint8_t> read) {
+        return offset >= end ? read.first(0)
+                             : read.first(std::min<uint64_t>(read.size(), end - offset));
+    };
+    const std::string at = " at offset " + std::to_string(offset);
+    const std::span<const uint8_t> head =
+        within_end(bytes.read(offset, format::record_header::SIZE));
+    if (head.empty()) {
+        return {"no record" + at + ": the file ends at " +
+                    std::to_string(std::min(end, bytes.size())),
+                {}};
+    }
+    if (head.size() < format::record_header::SIZE) {
+        return {"record" + at + " is cut short: " + byte_count(head.size()) +
+                    " left, less than a record header",
+                {}};
+    }
+    const auto type = static_cast<uint8_t>(format::read_field(head, format::record_header::type));
+    const std::size_t length = format::read_field(head, format::record_header::length);
+    if (length == 0) {
+        return {"record" + at + " has length 0", {}};
+    }
+    const std::size_t left = within_end(bytes.read(offset, length)).size();
+    if (length > left) {
+        return {"record" + at + " is cut short: its length is " + std::to_string(length) +
+                    ", the file has " + byte_count(left) + " left",
+                {}};
+    }
+    if (length < format::record_header::SIZE) {
+        return {"record" + at + " has length " + std::to_string(length) +
+                    ", shorter than its 4-byte header",
+                {}};
+    }
+    const format::RecordLayout* layout = format::stream_layout(type);
+    if (layout && length < layout->smallest_length) {
+        return {std::string(layout->name) + " record" + at + " has length " +
+                    std::to_string(length) + ", expected at least " +
+                    std::to_string(layout->smallest_length),
+                {}};
+    }
+    return {std::nullopt, RecordSpan{offset, length, type}};
 }
 
 } // namespace
 
-std::size_t DirEntry::position() const {
-    return HEADER_SIZE + index * ENTRY_SIZE;
+struct FormBytes::File {
+    Stream stream;
+    std::string name;
+    std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(MAX_READ);
+    uint64_t buffer_offset = 0;
+    std::size_t buffered = 0;
+    bool buffer_reaches_end = false; // the last read came up short at the end of the file
+    std::optional<uint64_t> size;
+
+    [[noreturn]] void fail() const {
+        throw ToolError(name + ": cannot read: " + std::strerror(errno));
+    }
+};
+
+FormBytes::FormBytes(Bytes bytes) : memory_(std::move(bytes)) {}
+
+FormBytes::FormBytes(std::FILE* file, std::string name) : file_(std::make_unique<File>()) {
+    file_->stream.reset(file);
+    file_->name = std::move(name);
+}
+
+FormBytes::~FormBytes() = default;
+FormBytes::FormBytes(FormBytes&&) noexcept = default;
+FormBytes& FormBytes::operator=(FormBytes&&) noexcept = default;
+
+std::span<const uint8_t> FormBytes::read(uint64_t offset, std::size_t length) const {
+    if (!file_) {
+        if (offset >= memory_.size()) {
+            return {};
+        }
+        const auto begin = static_cast<std::size_t>(offset);
+        return std::span(memory_).subspan(begin, std::min(length, memory_.size() - begin));
+    }
+    File& f = *file_;
+    if (offset >= f.buffer_offset && offset - f.buffer_offset <= f.buffered) {
+        const auto begin = static_cast<std::size_t>(offset - f.buffer_offset);
+        const std::size_t available = f.buffered - begin;
+        if (available >= length || f.buffer_reaches_end) {
+            return {f.buffer.get() + begin, std::min(length, available)};
+        }
+    }
+    // The buffer is filled from offset on, so a walk reads the file in large steps.
+    f.buffer_offset = offset;
+    f.buffered = 0;
+    f.buffer_reaches_end = false;
+    if (seek_to(f.stream.get(), offset) != 0) {
+        f.fail();
+    }
+    while (f.buffered < MAX_READ) {
+        const std::size_t got =
+            std::fread(f.buffer.get() + f.buffered, 1, MAX_READ - f.buffered, f.stream.get());
+        if (got == 0) {
+            if (std::ferror(f.stream.get())) {
+                f.fail();
+            }
+            f.buffer_reaches_end = true;
+            break;
+        }
+        f.buffered += got;
+    }
+    return {f.buffer.get(), std::min(length, f.buffered)};
+}
+
+uint64_t FormBytes::size() const {
+    if (!file_) {
+        return memory_.size();
+    }
+    if (!file_->size) {
+        uint64_t size = 0;
+        if (seek_to_end(file_->stream.get(), size) != 0) {
+            file_->fail();
+        }
+        file_->size = size;
+    }
+    return *file_->size;
+}
+
+uint64_t DirEntry::position() const {
+    return format::entry_position(index);
 }
 
 std::string DirEntry::stored_name() const {
@@ -51,61 +207,68 @@ std::string DirEntry::stored_name() const {
     return stored;
 }
 
-std::size_t FormFile::streams_begin() const {
-    return HEADER_SIZE + directory.size() * ENTRY_SIZE;
+uint64_t DecodedFormFile::streams_begin() const {
+    return format::streams_begin(directory.size());
 }
 
-FormFile decode_form_file(Bytes bytes) {
-    if (bytes.size() < RECORD_HEADER_SIZE) {
-        throw FormatError("too short for a header record (" + byte_count(bytes.size()) + ")");
+DecodedFormFile decode_form_file(FormBytes bytes) {
+    const std::size_t header_size = format::header::LAYOUT.smallest_length;
+    const std::span<const uint8_t> header = bytes.read(0, header_size);
+    if (header.size() < format::record_header::SIZE) {
+        throw FormatError("too short for a header record (" + byte_count(header.size()) + ")");
     }
-    if (auto problem = check_fixed_record(bytes, "header", HEADER_TYPE, HEADER_SIZE)) {
+    if (auto problem = check_fixed_record(header, "header", format::header::LAYOUT)) {
         throw FormatError(*problem);
     }
-    if (bytes.size() < HEADER_SIZE) {
-        throw FormatError("the file ends inside the header record (" + byte_count(bytes.size()) +
+    if (header.size() < header_size) {
+        throw FormatError("the file ends inside the header record (" + byte_count(header.size()) +
                           ")");
     }
-    const std::size_t count = read_u16(bytes, HEADER_COUNT);
+    const std::size_t count = format::read_field(header, format::header::entry_count);
     if (count == 0) {
         throw FormatError("header entry count is 0: the directory is empty");
     }
-    const std::size_t needed = HEADER_SIZE + count * ENTRY_SIZE;
-    if (bytes.size() < needed) {
+    const uint64_t needed = format::streams_begin(count);
+    if (bytes.read(needed - 1, 1).empty()) {
         throw FormatError("the directory of " + std::to_string(count) +
                           (count == 1 ? " entry needs " : " entries needs ") + byte_count(needed) +
                           ", the file has " + byte_count(bytes.size()));
     }
-    FormFile file;
-    file.directory.reserve(count);
+    std::vector<DirEntry> directory;
+    directory.reserve(count);
+    const format::RecordLayout& layout = format::directory_entry::LAYOUT;
     for (std::size_t index = 0; index < count; ++index) {
         DirEntry entry;
         entry.index = index;
-        const auto record = std::span<const uint8_t>(bytes).subspan(entry.position(), ENTRY_SIZE);
+        const std::span<const uint8_t> record =
+            bytes.read(entry.position(), layout.smallest_length);
         const std::string what = "directory entry " + std::to_string(index);
-        if (auto problem = check_fixed_record(record, what, ENTRY_TYPE, ENTRY_SIZE)) {
+        if (auto problem = check_fixed_record(record, what, layout)) {
             throw FormatError(*problem);
         }
-        const auto name = record.subspan(ENTRY_NAME, ENTRY_NAME_SIZE);
+        const auto name = record.subspan(format::directory_entry::name.offset,
+                                         format::directory_entry::name.width);
         std::copy(name.begin(), name.end(), entry.name_field.begin());
         entry.name.assign(name.begin(), std::find(name.begin(), name.end(), uint8_t{0}));
-        entry.offset = read_u32(record, ENTRY_OFFSET);
-        file.directory.push_back(std::move(entry));
+        entry.offset = format::read_field(record, format::directory_entry::offset);
+        directory.push_back(std::move(entry));
     }
-    file.bytes = std::move(bytes);
-    return file;
+    return DecodedFormFile{std::move(bytes), std::move(directory)};
 }
 
-FormFile load_form_file(const std::string& path, const std::string& name) {
-    Bytes bytes = read_file_bytes(path);
+DecodedFormFile load_form_file(const std::string& path, const std::string& name) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        throw ToolError(name + ": cannot open: " + std::strerror(errno));
+    }
     try {
-        return decode_form_file(std::move(bytes));
+        return decode_form_file(FormBytes(file, name));
     } catch (const FormatError& error) {
         throw ToolError(name + ": " + error.what());
     }
 }
 
-const DirEntry* find_form(const FormFile& file, std::string_view name) {
+const DirEntry* find_named_form(const DecodedFormFile& file, std::string_view name) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
     for (const DirEntry& entry : file.directory) {
         if (std::equal(entry.name.begin(), entry.name.end(), name.begin(), name.end(),
@@ -116,7 +279,7 @@ const DirEntry* find_form(const FormFile& file, std::string_view name) {
     return nullptr;
 }
 
-std::string missing_form_message(const FormFile& file, std::string_view name) {
+std::string missing_form_message(const DecodedFormFile& file, std::string_view name) {
     std::string message = "no form named \"" + escape_bytes(name) + "\" (the file holds ";
     for (const DirEntry& entry : file.directory) {
         message += (entry.index ? ", " : "") + display_name(entry);
@@ -124,61 +287,56 @@ std::string missing_form_message(const FormFile& file, std::string_view name) {
     return message + ")";
 }
 
-std::optional<std::string> check_stream_record(std::span<const uint8_t> bytes, std::size_t offset) {
-    const std::string at = " at offset " + std::to_string(offset);
-    if (offset >= bytes.size()) {
-        return "no record" + at + ": the file ends at " + std::to_string(bytes.size());
-    }
-    const std::size_t left = bytes.size() - offset;
-    if (left < RECORD_HEADER_SIZE) {
-        return "record" + at + " is cut short: " + byte_count(left) +
-               " left, less than a record header";
-    }
-    const std::size_t length = read_u16(bytes, offset + RECORD_LENGTH);
-    if (length == 0) {
-        return "record" + at + " has length 0";
-    }
-    if (length > left) {
-        return "record" + at + " is cut short: its length is " + std::to_string(length) +
-               ", the file has " + byte_count(left) + " left";
-    }
-    if (length < RECORD_HEADER_SIZE) {
-        return "record" + at + " has length " + std::to_string(length) +
-               ", shorter than its 4-byte header";
-    }
-    const uint8_t type = bytes[offset + RECORD_TYPE];
-    const RecordLayout* layout = layout_for_type(type);
-    if (layout && length < layout->size) {
-        return std::string(layout->keyword) + " record" + at + " has length " +
-               std::to_string(length) + ", expected at least " + std::to_string(layout->size);
-    }
-    return std::nullopt;
+std::optional<std::string> check_stream_record(const FormBytes& bytes, uint64_t offset,
+                                               uint64_t end) {
+    return read_stream_record(bytes, offset, end).problem;
 }
 
-FormWalk walk_form(const FormFile& file, const DirEntry& entry) {
-    FormWalk walk;
-    std::size_t offset = entry.offset;
+StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
+                          const std::function<void(const RecordSpan&)>& on_record) {
+    StreamSummary walk;
     for (;;) {
-        if (auto problem = check_stream_record(file.bytes, offset)) {
-            walk.problem = offset == file.bytes.size() && !walk.records.empty()
+        const StreamRecord next = read_stream_record(file.bytes, offset, UINT64_MAX);
+        if (next.problem) {
+            walk.problem = walk.records > 0 && offset == file.bytes.size()
                                ? "the stream reaches the end of the file at offset " +
                                      std::to_string(offset) + " without an end-of-form record"
-                               : *problem;
+                               : *next.problem;
             walk.problem_offset = offset;
             return walk;
         }
-        const RecordSpan record{offset, read_u16(file.bytes, offset + RECORD_LENGTH),
-                                file.bytes[offset + RECORD_TYPE]};
-        walk.records.push_back(record);
-        const StreamRole role = stream_role(record.type);
-        if (role == StreamRole::end_of_form || role == StreamRole::ends_walk) {
+        const RecordSpan& record = next.span;
+        ++walk.records;
+        if (on_record) {
+            on_record(record);
+        }
+        switch (format::stream_role(record.type)) {
+        case format::StreamRole::element:
+            ++(record.type == format::rect::LAYOUT.type   ? walk.rects
+               : record.type == format::text::LAYOUT.type ? walk.texts
+                                                          : walk.arrows);
+            break;
+        case format::StreamRole::skipped:
+            ++walk.skipped;
+            break;
+        case format::StreamRole::end_of_form:
+        case format::StreamRole::ends_walk:
+            walk.ending_type = record.type;
             return walk;
         }
         offset += record.length;
     }
 }
 
-std::string walk_problem(const DirEntry& entry, const FormWalk& walk) {
+StreamSummaries::StreamSummaries(const DecodedFormFile& file) {
+    for (const DirEntry& entry : file.directory) {
+        if (!by_offset_.contains(entry.offset)) {
+            by_offset_.emplace(entry.offset, walk_stream(file, entry.offset));
+        }
+    }
+}
+
+std::string walk_problem(const DirEntry& entry, const StreamSummary& walk) {
     return "form " + display_name(entry) + ": " + walk.problem.value_or("no problem");
 }
 

@@ -1,78 +1,133 @@
-// The tool's own form file reader: the whole file in memory, its header and directory
-// checked as the library checks them, and each form's record stream walked as the library
-// walks it, with a message for the first thing that goes wrong.
+// The tool's own form file reader: the header and directory checked as the library checks
+// them, and each form's record stream walked as the library walks it, with a message for the
+// first thing that goes wrong. Like the library, it reads a file a record at a time from the
+// offsets it needs, so its memory follows what it reports, not the file's size.
 #pragma once
 
-#include "little_endian.hpp"
+#include "bytes.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace kworender {
 
+// Where a form file's bytes come from: an open file, read on demand through a buffer, or
+// bytes already in memory.
+class FormBytes {
+  public:
+    explicit FormBytes(Bytes bytes);
+    // Reads file (opened for binary reading) from here on; name is for messages.
+    FormBytes(std::FILE* file, std::string name);
+    ~FormBytes();
+    FormBytes(FormBytes&&) noexcept;
+    FormBytes& operator=(FormBytes&&) noexcept;
+
+    // Up to length bytes from offset (length at most MAX_READ), fewer only where the file
+    // ends; valid until the next call. Throws ToolError when the file cannot be read.
+    std::span<const uint8_t> read(uint64_t offset, std::size_t length) const;
+
+    // The size of the file, found when first needed.
+    uint64_t size() const;
+
+    static constexpr std::size_t MAX_READ = 128 * 1024; // a record is at most 65535 bytes
+
+  private:
+    struct File;
+    std::unique_ptr<File> file_; // none for bytes in memory
+    Bytes memory_;
+};
+
 struct DirEntry {
     std::size_t index = 0;
-    std::array<uint8_t, 32> name_field{}; // all 32 bytes, whatever follows the NUL
-    std::string name;                     // up to the first NUL, as the library compares it
+    std::array<uint8_t, format::directory_entry::name.width> name_field{}; // all 32 bytes
+    std::string name; // up to the first NUL, as the library compares it
     uint32_t offset = 0;
 
-    std::size_t position() const; // where the entry itself lies in the file
+    uint64_t position() const; // where the entry itself lies in the file
 
     // The name field without its trailing NULs: what a source gives as the entry's name.
     std::string stored_name() const;
 };
 
-struct FormFile {
-    Bytes bytes;
+// A form file whose header and directory passed their checks; its streams are read when
+// they are walked.
+struct DecodedFormFile {
+    FormBytes bytes;
     std::vector<DirEntry> directory;
 
     // The first byte after the directory, where the record streams may begin.
-    std::size_t streams_begin() const;
+    uint64_t streams_begin() const;
 };
 
 // Checks the header and the directory; throws FormatError saying which check failed.
-FormFile decode_form_file(Bytes bytes);
+DecodedFormFile decode_form_file(FormBytes bytes);
 
-// read_file_bytes and decode_form_file, with any message prefixed by name: what the input is
-// called on the command line, when path is a copy of it.
-FormFile load_form_file(const std::string& path, const std::string& name);
-inline FormFile load_form_file(const std::string& path) {
+// Opens path and decodes it, with any message prefixed by name: what the input is called on
+// the command line, when path is a copy of it.
+DecodedFormFile load_form_file(const std::string& path, const std::string& name);
+inline DecodedFormFile load_form_file(const std::string& path) {
     return load_form_file(path, path);
 }
 
-// The first entry whose name equals name without regard to ASCII case, as the library picks.
-const DirEntry* find_form(const FormFile& file, std::string_view name);
+// The first entry whose name equals name without regard to ASCII case, or none: where the
+// library would fall back to the first form, the tool reports the name as unknown.
+const DirEntry* find_named_form(const DecodedFormFile& file, std::string_view name);
 
-// "no form named "X" (the file holds A, B)": what to say when find_form finds nothing.
-std::string missing_form_message(const FormFile& file, std::string_view name);
+// "no form named "X" (the file holds A, B)": what to say when find_named_form finds nothing.
+std::string missing_form_message(const DecodedFormFile& file, std::string_view name);
 
 struct RecordSpan {
-    std::size_t offset = 0;
+    uint64_t offset = 0;
     std::size_t length = 0;
     uint8_t type = 0;
 };
 
-// One form's stream as the library walks it: the records read, the last of them the one that
-// ended the walk, or a problem at problem_offset where the walk could not go on.
-struct FormWalk {
-    std::vector<RecordSpan> records;
+// How one stream's walk went: how many records of each role it read, the record that ended
+// it, or the problem at problem_offset where it could not go on.
+struct StreamSummary {
+    std::size_t records = 0; // the ending record included
+    std::size_t rects = 0;
+    std::size_t texts = 0;
+    std::size_t arrows = 0;
+    std::size_t skipped = 0;
+    std::optional<uint8_t> ending_type; // the type of the record that ended the walk
     std::optional<std::string> problem;
-    std::size_t problem_offset = 0;
+    uint64_t problem_offset = 0;
+
+    std::size_t elements() const { return rects + texts + arrows; }
 };
 
-FormWalk walk_form(const FormFile& file, const DirEntry& entry);
+// Walks the stream at offset as the library walks it, handing each record read to
+// on_record (when given) in order.
+StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
+                          const std::function<void(const RecordSpan&)>& on_record = {});
+
+// Every entry's stream walked once per distinct offset, however many entries share it.
+class StreamSummaries {
+  public:
+    explicit StreamSummaries(const DecodedFormFile& file);
+    const StreamSummary& of(const DirEntry& entry) const { return by_offset_.at(entry.offset); }
+
+  private:
+    std::map<uint32_t, StreamSummary> by_offset_;
+};
 
 // "form FORMA: " and the walk's problem.
-std::string walk_problem(const DirEntry& entry, const FormWalk& walk);
+std::string walk_problem(const DirEntry& entry, const StreamSummary& walk);
 
-// What is wrong with the record at offset, read as the library reads a stream record, or
-// nothing when it is a record the library can use.
-std::optional<std::string> check_stream_record(std::span<const uint8_t> bytes, std::size_t offset);
+// What is wrong with the record at offset, read as the library reads a stream record from a
+// file that ends at end (or where the bytes end), or nothing when the library can use it.
+std::optional<std::string> check_stream_record(const FormBytes& bytes, uint64_t offset,
+                                               uint64_t end = UINT64_MAX);
 
 // "FORMA", or the name with its unprintable bytes escaped.
 std::string display_name(const DirEntry& entry);

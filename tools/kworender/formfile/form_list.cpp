@@ -1,7 +1,5 @@
 #include "form_list.hpp"
 
-#include "record_layout.hpp"
-
 #include <algorithm>
 #include <array>
 
@@ -15,32 +13,20 @@ bool is_right_aligned(std::size_t column) {
     return column != NAME && column != ENDS_WITH;
 }
 
-Row describe_form(const DirEntry& entry, const FormWalk& walk) {
-    std::array<int, COLUMNS> counts{};
+Row describe_form(const DirEntry& entry, const StreamSummary& walk) {
     std::string ends_with;
-    for (const RecordSpan& record : walk.records) {
-        switch (stream_role(record.type)) {
-        case StreamRole::element:
-            ++counts[record.type == RECT_TYPE ? RECT : record.type == TEXT_TYPE ? TEXT : ARROW];
-            break;
-        case StreamRole::skipped:
-            ++counts[SKIPPED];
-            break;
-        case StreamRole::end_of_form:
-            ends_with = "end of form";
-            break;
-        case StreamRole::ends_walk:
-            ends_with = "type " + std::to_string(record.type) + " record";
-            break;
-        }
-    }
     if (walk.problem) {
         ends_with = "error at offset " + std::to_string(walk.problem_offset);
+    } else if (walk.ending_type &&
+               format::stream_role(*walk.ending_type) == format::StreamRole::end_of_form) {
+        ends_with = "end of form";
+    } else if (walk.ending_type) {
+        ends_with = "type " + std::to_string(*walk.ending_type) + " record";
     }
-    return Row{std::to_string(entry.index),     display_name(entry),
-               std::to_string(entry.offset),    std::to_string(counts[RECT]),
-               std::to_string(counts[TEXT]),    std::to_string(counts[ARROW]),
-               std::to_string(counts[SKIPPED]), ends_with};
+    return Row{std::to_string(entry.index),  display_name(entry),
+               std::to_string(entry.offset), std::to_string(walk.rects),
+               std::to_string(walk.texts),   std::to_string(walk.arrows),
+               std::to_string(walk.skipped), ends_with};
 }
 
 std::string format_table(const std::vector<Row>& rows) {
@@ -66,12 +52,13 @@ std::string format_table(const std::vector<Row>& rows) {
 
 } // namespace
 
-Listing list_form_file(const FormFile& file) {
+Listing list_form_file(const DecodedFormFile& file) {
     Listing listing;
     std::vector<Row> rows{
         Row{"index", "name", "offset", "rect", "text", "arrow", "skipped", "ends with"}};
+    const StreamSummaries walks(file);
     for (const DirEntry& entry : file.directory) {
-        const FormWalk walk = walk_form(file, entry);
+        const StreamSummary& walk = walks.of(entry);
         rows.push_back(describe_form(entry, walk));
         if (walk.problem) {
             listing.problems.push_back(walk_problem(entry, walk));

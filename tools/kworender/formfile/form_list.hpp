@@ -14,6 +14,6 @@ struct Listing {
     std::vector<std::string> problems; // one per malformed form stream
 };
 
-Listing list_form_file(const FormFile& file);
+Listing list_form_file(const DecodedFormFile& file);
 
 } // namespace kworender

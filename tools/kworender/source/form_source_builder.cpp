@@ -1,6 +1,5 @@
 #include "form_source_builder.hpp"
 
-#include "formfile/record_layout.hpp"
 #include "formfile/rich_text_blocks.hpp"
 #include "io/quoted_bytes.hpp"
 #include "source_lexer.hpp"
@@ -9,11 +8,23 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace kworender {
 namespace {
+
+// The record a source line's first word names: rect, text, end or arrow.
+const format::RecordLayout* layout_for_keyword(std::string_view keyword) {
+    for (const format::RecordLayout& layout : format::STREAM_LAYOUTS) {
+        if (layout.name == keyword) {
+            return &layout;
+        }
+    }
+    return nullptr;
+}
 
 constexpr int64_t U8_MAX = 0xFF;
 constexpr int64_t U16_MAX = 0xFFFF;
@@ -25,6 +36,19 @@ int64_t field_min(std::size_t size) {
 }
 int64_t field_max(std::size_t size) {
     return (int64_t{1} << (8 * size)) - 1;
+}
+
+// Type, revision and length, where the record header holds them.
+void append_record_header(Bytes& bytes, uint8_t type, uint8_t revision, uint16_t length) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + format::record_header::SIZE);
+    const std::span<uint8_t> header = std::span(bytes).subspan(start);
+    for (const auto& [field, value] :
+         {std::pair{format::record_header::type, uint32_t{type}},
+          std::pair{format::record_header::revision, uint32_t{revision}},
+          std::pair{format::record_header::length, uint32_t{length}}}) {
+        format::store_le(header, field.offset, field.width, value);
+    }
 }
 
 Bytes to_bytes(std::string_view text) {
@@ -98,9 +122,9 @@ class KeyValues {
 };
 
 struct HeaderFields {
-    uint8_t type = HEADER_TYPE;
-    uint8_t revision = FORM_FILE_REVISION;
-    uint16_t length = HEADER_SIZE;
+    uint8_t type = format::header::LAYOUT.type;
+    uint8_t revision = format::REVISION;
+    uint16_t length = format::header::LAYOUT.smallest_length;
     std::optional<uint16_t> count;
 };
 
@@ -109,9 +133,9 @@ struct EntryLine {
     Bytes name;
     std::string label;
     std::optional<uint32_t> offset;
-    uint8_t type = ENTRY_TYPE;
-    uint8_t revision = FORM_FILE_REVISION;
-    uint16_t length = ENTRY_SIZE;
+    uint8_t type = format::directory_entry::LAYOUT.type;
+    uint8_t revision = format::REVISION;
+    uint16_t length = format::directory_entry::LAYOUT.smallest_length;
 };
 
 struct OpenRecord {
@@ -141,7 +165,8 @@ class FormFileBuilder {
     void add_header(std::vector<Token> tokens);
     void add_entry(std::size_t line, std::vector<Token> tokens);
     void add_form(std::size_t line, const std::vector<Token>& tokens);
-    void add_record(std::size_t line, const RecordLayout* layout, std::vector<Token> tokens);
+    void add_record(std::size_t line, const format::RecordLayout* layout,
+                    std::vector<Token> tokens);
     void add_block(std::size_t line, const std::vector<Token>& tokens);
     void add_raw_bytes(const std::vector<Token>& tokens, std::string_view keyword);
     void close_record();
@@ -203,7 +228,7 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
         add_raw_bytes(tokens, word);
     } else if (word == "record") {
         add_record(line, nullptr, std::move(tokens));
-    } else if (const RecordLayout* layout = layout_for_keyword(word)) {
+    } else if (const format::RecordLayout* layout = layout_for_keyword(word)) {
         add_record(line, layout, std::move(tokens));
     } else {
         throw FormatError("unknown line " + quote_bytes(word) +
@@ -214,12 +239,12 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
 
 void FormFileBuilder::add_header(std::vector<Token> tokens) {
     KeyValues fields("header", std::move(tokens));
-    header_.type =
-        static_cast<uint8_t>(fields.take_number("type", 0, U8_MAX).value_or(HEADER_TYPE));
-    header_.revision = static_cast<uint8_t>(
-        fields.take_number("revision", 0, U8_MAX).value_or(FORM_FILE_REVISION));
-    header_.length =
-        static_cast<uint16_t>(fields.take_number("length", 0, U16_MAX).value_or(HEADER_SIZE));
+    header_.type = static_cast<uint8_t>(
+        fields.take_number("type", 0, U8_MAX).value_or(format::header::LAYOUT.type));
+    header_.revision =
+        static_cast<uint8_t>(fields.take_number("revision", 0, U8_MAX).value_or(format::REVISION));
+    header_.length = static_cast<uint16_t>(
+        fields.take_number("length", 0, U16_MAX).value_or(format::header::LAYOUT.smallest_length));
     if (auto count = fields.take_number("count", 0, U16_MAX)) {
         header_.count = static_cast<uint16_t>(*count);
     }
@@ -233,7 +258,7 @@ void FormFileBuilder::add_entry(std::size_t line, std::vector<Token> tokens) {
     EntryLine entry;
     entry.line = line;
     entry.name = to_bytes(tokens.front().value);
-    if (entry.name.size() > ENTRY_NAME_SIZE) {
+    if (entry.name.size() > format::directory_entry::name.width) {
         throw FormatError("a form name holds at most 32 bytes, this one has " +
                           std::to_string(entry.name.size()));
     }
@@ -255,11 +280,13 @@ void FormFileBuilder::add_entry(std::size_t line, std::vector<Token> tokens) {
     } else {
         throw FormatError("this entry needs form=LABEL or offset=N: its name cannot be a label");
     }
-    entry.type = static_cast<uint8_t>(fields.take_number("type", 0, U8_MAX).value_or(ENTRY_TYPE));
-    entry.revision = static_cast<uint8_t>(
-        fields.take_number("revision", 0, U8_MAX).value_or(FORM_FILE_REVISION));
+    entry.type = static_cast<uint8_t>(
+        fields.take_number("type", 0, U8_MAX).value_or(format::directory_entry::LAYOUT.type));
+    entry.revision =
+        static_cast<uint8_t>(fields.take_number("revision", 0, U8_MAX).value_or(format::REVISION));
     entry.length =
-        static_cast<uint16_t>(fields.take_number("length", 0, U16_MAX).value_or(ENTRY_SIZE));
+        static_cast<uint16_t>(fields.take_number("length", 0, U16_MAX)
+                                  .value_or(format::directory_entry::LAYOUT.smallest_length));
     fields.finish("form, offset, type, revision, length");
     entries_.push_back(std::move(entry));
 }
@@ -276,11 +303,12 @@ void FormFileBuilder::add_form(std::size_t line, const std::vector<Token>& token
     }
 }
 
-void FormFileBuilder::add_record(std::size_t line, const RecordLayout* layout,
+void FormFileBuilder::add_record(std::size_t line, const format::RecordLayout* layout,
                                  std::vector<Token> tokens) {
-    const std::string item = layout ? std::string(layout->keyword) : "record";
+    const std::string item = layout ? std::string(layout->name) : "record";
     KeyValues fields(item, std::move(tokens));
-    OpenRecord record{line, body_.size(), std::nullopt, layout && layout->type == TEXT_TYPE, 0};
+    OpenRecord record{line, body_.size(), std::nullopt,
+                      layout && layout->type == format::text::LAYOUT.type, 0};
 
     std::string field_names;
     uint8_t type = 0;
@@ -294,21 +322,20 @@ void FormFileBuilder::add_record(std::size_t line, const RecordLayout* layout,
         type = static_cast<uint8_t>(*given);
         field_names = "type, ";
     }
-    const auto revision = fields.take_number("revision", 0, U8_MAX).value_or(FORM_FILE_REVISION);
+    const auto revision = fields.take_number("revision", 0, U8_MAX).value_or(format::REVISION);
     if (auto length = fields.take_number("length", 0, U16_MAX)) {
         record.length = static_cast<uint16_t>(*length);
     }
-    body_.push_back(type);
-    body_.push_back(static_cast<uint8_t>(revision));
-    append_le(body_, 0, 2); // the length, filled in when the record is complete
+    // The length is filled in when the record is complete.
+    append_record_header(body_, type, static_cast<uint8_t>(revision), 0);
 
     if (layout) {
-        Bytes values(layout->size - RECORD_HEADER_SIZE, 0);
-        for (const Field& field : layout->fields) {
-            if (auto value =
-                    fields.take_number(field.name, field_min(field.size), field_max(field.size))) {
-                store_le(values, field.offset - RECORD_HEADER_SIZE, field.size,
-                         static_cast<uint32_t>(*value));
+        Bytes values(layout->smallest_length - format::record_header::SIZE, 0);
+        for (const format::Field& field : layout->fields) {
+            if (auto value = fields.take_number(field.name, field_min(field.width),
+                                                field_max(field.width))) {
+                format::store_le(values, field.offset - format::record_header::SIZE, field.width,
+                                 static_cast<uint32_t>(*value));
             }
             field_names += std::string(field.name) + ", ";
         }
@@ -345,18 +372,19 @@ void FormFileBuilder::close_record() {
         return;
     }
     const std::size_t actual = body_.size() - open_->start;
-    if (!open_->length && actual > MAX_RECORD_LENGTH) {
+    if (!open_->length && actual > format::MAX_RECORD_LENGTH) {
         throw SourceError(open_->line, "the record is " + std::to_string(actual) +
                                            " bytes long, more than its length field holds (" +
-                                           std::to_string(MAX_RECORD_LENGTH) + ")");
+                                           std::to_string(format::MAX_RECORD_LENGTH) + ")");
     }
-    store_le(body_, open_->start + RECORD_LENGTH, 2,
-             open_->length.value_or(static_cast<uint16_t>(actual)));
+    format::store_le(body_, open_->start + format::record_header::length.offset,
+                     format::record_header::length.width,
+                     open_->length.value_or(static_cast<uint16_t>(actual)));
     open_.reset();
 }
 
 void FormFileBuilder::check_size() const {
-    if (HEADER_SIZE + entries_.size() * ENTRY_SIZE + body_.size() > U32_MAX) {
+    if (format::streams_begin(entries_.size()) + body_.size() > U32_MAX) {
         throw SourceError(0, "the file would be larger than 4 GiB, beyond its 32-bit offsets");
     }
 }
@@ -367,13 +395,12 @@ Bytes FormFileBuilder::finish() {
         throw SourceError(entries_.back().line, "a directory holds at most 65535 entries");
     }
     check_size();
-    const std::size_t streams_begin = HEADER_SIZE + entries_.size() * ENTRY_SIZE;
+    const std::size_t streams_begin = format::streams_begin(entries_.size());
     Bytes file;
     file.reserve(streams_begin + body_.size());
-    file.push_back(header_.type);
-    file.push_back(header_.revision);
-    append_le(file, header_.length, 2);
-    append_le(file, header_.count.value_or(static_cast<uint16_t>(entries_.size())), 2);
+    append_record_header(file, header_.type, header_.revision, header_.length);
+    append_le(file, header_.count.value_or(static_cast<uint16_t>(entries_.size())),
+              format::header::entry_count.width);
     for (const EntryLine& entry : entries_) {
         uint32_t offset = 0;
         if (entry.offset) {
@@ -385,25 +412,17 @@ Bytes FormFileBuilder::finish() {
                                               " is never placed: no line \"form " + entry.label +
                                               "\" follows");
         }
-        file.push_back(entry.type);
-        file.push_back(entry.revision);
-        append_le(file, entry.length, 2);
+        append_record_header(file, entry.type, entry.revision, entry.length);
         Bytes name = entry.name;
-        name.resize(ENTRY_NAME_SIZE, 0);
+        name.resize(format::directory_entry::name.width, 0);
         file.insert(file.end(), name.begin(), name.end());
-        append_le(file, offset, 4);
+        append_le(file, offset, format::directory_entry::offset.width);
     }
     file.insert(file.end(), body_.begin(), body_.end());
     return file;
 }
 
 } // namespace
-
-bool is_label(std::string_view word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-        return c > 0x20 && c < 0x7F && c != '"' && c != '#' && c != '=';
-    });
-}
 
 RichTextBlock parse_block_line(const std::vector<Token>& tokens) {
     RichTextBlock block;

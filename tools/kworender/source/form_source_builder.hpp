@@ -3,7 +3,7 @@
 // entry count and stream offsets are worked out unless the source gives them.
 #pragma once
 
-#include "formfile/little_endian.hpp"
+#include "formfile/bytes.hpp"
 #include "formfile/rich_text_blocks.hpp"
 #include "io/line_source.hpp"
 #include "io/tool_error.hpp"
@@ -42,8 +42,5 @@ RichTextBlock parse_block_line(const std::vector<Token>& tokens);
 bool sets_tab_stops(const RichTextBlock& block);
 inline constexpr std::string_view LATER_TAB_STOPS_WARNING =
     "tab stops in a later block: only the first block's count of stops is used";
-
-// A word that can name a form in a source: printable ASCII without spaces, quotes, # or =.
-bool is_label(std::string_view word);
 
 } // namespace kworender

@@ -3,6 +3,8 @@
 #include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
 
+#include <algorithm>
+
 namespace kworender {
 namespace {
 
@@ -111,6 +113,12 @@ std::vector<Token> split_source_line(std::string_view line) {
         }
         tokens.push_back(std::move(token));
     }
+}
+
+bool is_label(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return c > 0x20 && c < 0x7F && c != '"' && c != '#' && c != '=';
+    });
 }
 
 } // namespace kworender

@@ -17,4 +17,7 @@ struct Token {
 // The tokens of one line; throws FormatError for an unterminated string or a bad escape.
 std::vector<Token> split_source_line(std::string_view line);
 
+// A word that can name a form in a source: printable ASCII without spaces, quotes, # or =.
+bool is_label(std::string_view word);
+
 } // namespace kworender

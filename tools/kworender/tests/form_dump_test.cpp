@@ -63,7 +63,7 @@ TEST(FormDump, ShowsSharedStreamsAndBytesOutsideEveryStream) {
 
 TEST(FormDump, ReportsAMalformedStreamAfterShowingWhatCameBefore) {
     const std::string rect = rect_record(1, 2, 3, 4, 5, 6, 7);
-    const kworender::FormFile file = decode(form_file({{"F", {rect, rect.substr(0, 8)}}}));
+    const kworender::DecodedFormFile file = decode(form_file({{"F", {rect, rect.substr(0, 8)}}}));
     const kworender::Dump dump = kworender::dump_one_form(file, file.directory[0]);
     EXPECT_EQ(dump.source.substr(0, dump.source.find("rect")),
               "header  # @0, 1 form\nentry \"F\"  # @6, stream at 46\n\nform F\n");
@@ -71,6 +71,29 @@ TEST(FormDump, ReportsAMalformedStreamAfterShowingWhatCameBefore) {
     EXPECT_EQ(dump.problems,
               std::vector<std::string>{"form F: record at offset 78 is cut short: its length is "
                                        "32, the file has 8 bytes left"});
+}
+
+// A dump handed on in pieces as it grows is the same text as the dump held whole.
+TEST(FormDump, ASinkGetsTheWholeDumpInPieces) {
+    std::vector<std::string> records(20000, rect_record(1, 2, 3, 4, 5, 6, 7));
+    records.push_back(end_record());
+    const kworender::DecodedFormFile file =
+        decode(form_file({{"F", records}}) + std::string(100000, '\x01'));
+    for (const bool one_form : {false, true}) {
+        const kworender::Dump whole = one_form ? kworender::dump_one_form(file, file.directory[0])
+                                               : kworender::dump_form_file(file);
+        std::string pieces;
+        int count = 0;
+        const kworender::DumpSink sink = [&](std::string_view text) {
+            pieces += text;
+            ++count;
+        };
+        const kworender::Dump spilled =
+            one_form ? kworender::dump_one_form(file, file.directory[0], sink)
+                     : kworender::dump_form_file(file, sink);
+        EXPECT_GT(count, 1);
+        EXPECT_EQ(pieces + spilled.source, whole.source);
+    }
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 // the list table built on it.
 #include "form_file_builder.hpp"
 #include "formfile/form_list.hpp"
+#include "rich_text_builder.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -49,7 +53,7 @@ TEST(FormFileReader, NamesTheHeaderOrDirectoryCheckThatFails) {
 
 TEST(FormFileReader, DecodesTheDirectory) {
     std::string name_with_junk("AB\0junk", 7);
-    const kworender::FormFile file =
+    const kworender::DecodedFormFile file =
         decode(form_file({{name_with_junk, {end_record()}}, {std::string(32, 'N'), {}}}));
     ASSERT_EQ(file.directory.size(), 2u);
     EXPECT_EQ(file.directory[0].name, "AB");
@@ -60,11 +64,11 @@ TEST(FormFileReader, DecodesTheDirectory) {
 }
 
 TEST(FormFileReader, FindsFormsAsTheLibraryDoes) {
-    const kworender::FormFile file =
+    const kworender::DecodedFormFile file =
         decode(form_file({{"FormA", {end_record()}}, {"forma", {}}, {"B", {}}}));
-    EXPECT_EQ(kworender::find_form(file, "FORMA"), &file.directory[0]);
-    EXPECT_EQ(kworender::find_form(file, "b"), &file.directory[2]);
-    EXPECT_EQ(kworender::find_form(file, "Form"), nullptr);
+    EXPECT_EQ(kworender::find_named_form(file, "FORMA"), &file.directory[0]);
+    EXPECT_EQ(kworender::find_named_form(file, "b"), &file.directory[2]);
+    EXPECT_EQ(kworender::find_named_form(file, "Form"), nullptr);
     EXPECT_EQ(kworender::missing_form_message(file, "C"),
               "no form named \"C\" (the file holds FormA, forma, B)");
 }
@@ -100,9 +104,10 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
-        const kworender::FormFile file = decode(form_file({{"F", {c.stream}}}));
-        const kworender::FormWalk walk = kworender::walk_form(file, file.directory[0]);
-        EXPECT_EQ(walk.records.size(), c.records);
+        const kworender::DecodedFormFile file = decode(form_file({{"F", {c.stream}}}));
+        const kworender::StreamSummary walk =
+            kworender::walk_stream(file, file.directory[0].offset);
+        EXPECT_EQ(walk.records, c.records);
         EXPECT_EQ(walk.problem.value_or(""), c.problem);
         if (walk.problem) {
             EXPECT_EQ(walk.problem_offset, c.problem_offset);
@@ -113,14 +118,14 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
 TEST(FormFileReader, AStreamOffsetPastTheEndIsAProblem) {
     std::string file = ONE_FORM;
     file[42] = 100; // the entry's offset
-    const kworender::FormFile decoded = decode(file);
-    EXPECT_EQ(kworender::walk_form(decoded, decoded.directory[0]).problem,
+    const kworender::DecodedFormFile decoded = decode(file);
+    EXPECT_EQ(kworender::walk_stream(decoded, decoded.directory[0].offset).problem,
               "no record at offset 100: the file ends at 50");
 }
 
 TEST(FormList, CountsEachKindAndShowsWhereAStreamBreaks) {
     const std::string rect = rect_record(0, 0, 0, 0, 0, 0, 0);
-    const kworender::FormFile file = decode(form_file({
+    const kworender::DecodedFormFile file = decode(form_file({
         {"FORMA",
          {rect, rect, text_record(0, 0, 0, 8, 0, ""), record(6, ""), arrow_record(0, 0, 0, 0, 0),
           end_record()}},
@@ -136,6 +141,55 @@ TEST(FormList, CountsEachKindAndShowsWhereAStreamBreaks) {
     EXPECT_EQ(listing.problems,
               std::vector<std::string>{"form Broken: record at offset 282 is cut short: its "
                                        "length is 32, the file has 10 bytes left"});
+}
+
+// Records of every size up to the longest, so that they straddle the read buffer's end in
+// every way: read from the file on demand, list and dump give what they give for the bytes
+// in memory.
+TEST(FormFileReader, AFileReadOnDemandReadsAsTheBytesInMemory) {
+    std::vector<std::string> records;
+    for (std::size_t size = 0; size < 65000; size = size * 3 + 7) {
+        records.push_back(
+            text_record(1, 2, 0, 8, 0, std::string(size, 'x') + rich_text({{"", "y"}})));
+        records.push_back(record(6, std::string(size % 1000, '\x06')));
+    }
+    records.push_back(text_record(1, 2, 0, 8, 0, std::string(65535 - 20, 'z')));
+    records.push_back(end_record());
+    const std::string bytes =
+        form_file({{"LONG", records}, {"SHORT", {end_record()}}}) + std::string(200000, '\0');
+    const TempDir dir;
+    const kworender::DecodedFormFile from_file =
+        kworender::load_form_file(dir.write("long.vxo", bytes));
+    const kworender::DecodedFormFile in_memory = decode(bytes);
+    EXPECT_EQ(from_file.bytes.size(), bytes.size());
+    const kworender::Listing listing = kworender::list_form_file(from_file);
+    EXPECT_EQ(listing.table, kworender::list_form_file(in_memory).table);
+    EXPECT_TRUE(listing.problems.empty());
+    EXPECT_EQ(kworender::dump_form_file(from_file).source,
+              kworender::dump_form_file(in_memory).source);
+}
+
+// An entry may point anywhere a 32-bit offset reaches; the file is sparse, so only what is
+// written takes room.
+TEST(FormFileReader, ReadsAStreamFarBeyondTwoGibibytes) {
+    const uint64_t far = uint64_t{3} << 30;
+    std::string bytes = form_file({{"FAR", {}}});
+    for (int k = 0; k < 4; ++k) {
+        bytes[6 + 36 + static_cast<std::size_t>(k)] = static_cast<char>(far >> (8 * k));
+    }
+    const TempDir dir;
+    const std::string path = dir.write("far.vxo", bytes);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(far));
+        const std::string stream = rect_record(1, 2, 3, 4, 5, 6, 7) + end_record();
+        file.write(stream.data(), static_cast<std::streamsize>(stream.size()));
+        ASSERT_TRUE(file) << "cannot write at 3 GiB here";
+    }
+    const kworender::DecodedFormFile file = kworender::load_form_file(path);
+    EXPECT_EQ(kworender::list_form_file(file).table,
+              "index  name      offset  rect  text  arrow  skipped  ends with\n"
+              "    0  FAR   3221225472     1     0      0        0  end of form\n");
 }
 
 } // namespace

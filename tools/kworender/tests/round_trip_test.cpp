@@ -157,7 +157,8 @@ TEST(RoundTrip, OneFormDumpBuildsAFileWithThatFormAlone) {
     const std::string forma = rect_record(100, 200, 500, 600, 10, 0, 0) +
                               text_record(1000, 2000, 0, 8, 0, HELLO) + end_record();
     const std::string formb = arrow_record(1, 2, 3, 4, 1) + end_record();
-    const kworender::FormFile file = decode(form_file({{"FORMA", {forma}}, {"FormB", {formb}}}));
+    const kworender::DecodedFormFile file =
+        decode(form_file({{"FORMA", {forma}}, {"FormB", {formb}}}));
     const kworender::Dump dump = kworender::dump_one_form(file, file.directory[1]);
     EXPECT_EQ(build(dump.source), form_file({{"FormB", {formb}}}));
 }

@@ -18,8 +18,8 @@ inline std::string string_of(const kworender::Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-inline kworender::FormFile decode(std::string_view file) {
-    return kworender::decode_form_file(bytes_of(file));
+inline kworender::DecodedFormFile decode(std::string_view file) {
+    return kworender::decode_form_file(kworender::FormBytes(bytes_of(file)));
 }
 
 inline std::string build(std::string_view source) {
