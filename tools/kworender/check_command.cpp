@@ -16,6 +16,30 @@ namespace kworender {
 // Enough to see a pattern, few enough to read.
 constexpr std::size_t MAX_REPORTED_ERRORS = 20;
 
+namespace {
+
+[[noreturn]] void throw_read_errors(const ReadResult& result, const std::string& name) {
+    std::vector<std::string> messages{name + ": " + describe(*result.error)};
+    for (const ReadError& error : result.later_errors) {
+        messages.push_back(name + ": " + describe(error));
+    }
+    if (result.errors_beyond_limit > 0) {
+        messages.push_back(name + ": " + std::to_string(result.errors_beyond_limit) +
+                           (result.errors_beyond_limit == 1 ? " more problem" : " more problems"));
+    }
+    throw ToolError(std::move(messages));
+}
+
+} // namespace
+
+Document read_checked_document(const LineSource& lines, const std::string& name) {
+    ReadResult result = read_document(lines, MAX_REPORTED_ERRORS);
+    if (result.error) {
+        throw_read_errors(result, name);
+    }
+    return std::move(result.document);
+}
+
 CheckResult check_document(const std::string& path) {
     LineInput input(path);
     // Counted as read: a document of any size needs only its longest line.
@@ -24,16 +48,7 @@ CheckResult check_document(const std::string& path) {
         visit_document(input.source(), tally_visitor(tally), MAX_REPORTED_ERRORS);
     const std::string& name = input.name();
     if (result.error) {
-        std::vector<std::string> messages{name + ": " + describe(*result.error)};
-        for (const ReadError& error : result.later_errors) {
-            messages.push_back(name + ": " + describe(error));
-        }
-        if (result.errors_beyond_limit > 0) {
-            messages.push_back(
-                name + ": " + std::to_string(result.errors_beyond_limit) +
-                (result.errors_beyond_limit == 1 ? " more problem" : " more problems"));
-        }
-        throw ToolError(std::move(messages));
+        throw_read_errors(result, name);
     }
     CheckResult checked{check_summary(tally), {}};
     for (const std::string& warning : host_mistakes(tally, result.document.page_count)) {

@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+#include <vector>
+
 namespace kworender {
 
 // The help shape every subcommand shares; set before the subcommands are added, which take
@@ -18,5 +21,10 @@ void add_build_command(CLI::App& app);
 void add_richtext_command(CLI::App& app);
 void add_check_command(CLI::App& app);
 void add_preview_command(CLI::App& app);
+void add_diff_command(CLI::App& app);
+void add_view_command(CLI::App& app);
+
+// The document `render FILE FORM...` writes (every form when none are named), as text.
+std::string rendered_document(const std::string& path, const std::vector<std::string>& forms);
 
 } // namespace kworender

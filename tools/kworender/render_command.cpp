@@ -4,6 +4,8 @@
 #include "formfile/form_choice.hpp"
 #include "io/atomic_output.hpp"
 #include "io/form_file_input.hpp"
+#include "io/input.hpp"
+#include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "library_render.hpp"
 
@@ -49,6 +51,25 @@ void run_render(const RenderOptions& options) {
 }
 
 } // namespace
+
+std::string rendered_document(const std::string& path, const std::vector<std::string>& forms) {
+    RenderOptions options;
+    options.path = path;
+    options.forms = forms;
+    const FormFileInput input(options.path);
+    const DecodedFormFile file = load_form_file(input.path(), input.name());
+    const std::vector<const DirEntry*> chosen = choose_forms(input.name(), file, options.forms);
+    const Stream out(std::tmpfile());
+    if (!out) {
+        throw ToolError("cannot create a temporary file for the rendered document");
+    }
+    write_document(options, input, chosen, out.get());
+    if (std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
+        throw ToolError("cannot write the rendered document to a temporary file");
+    }
+    const std::vector<uint8_t> bytes = read_stream_bytes(out.get(), "the rendered document");
+    return std::string(bytes.begin(), bytes.end());
+}
 
 void add_render_command(CLI::App& app) {
     CLI::App* render = app.add_subcommand(

@@ -1,5 +1,6 @@
 #include "svg_page.hpp"
 
+#include "element_words.hpp"
 #include "windows_1252.hpp"
 
 #include <algorithm>
@@ -97,8 +98,9 @@ Area area(int32_t x, int32_t y, int32_t w, int32_t h) {
     return a;
 }
 
-void append_rect(std::string& out, const Area& a) {
+void append_rect(std::string& out, const Area& a, std::string_view id = {}) {
     out += "<rect";
+    out += id;
     append_attribute(out, "x", a.x);
     append_attribute(out, "y", a.y);
     append_attribute(out, "width", a.w);
@@ -108,10 +110,49 @@ void append_rect(std::string& out, const Area& a) {
 // The layers of a page: shading underneath, so a grey box never hides what it holds, then
 // frames and lines, arrows, and text on top.
 struct Layers {
+    explicit Layers(const SvgMarks& page_marks) : marks(page_marks) {}
+
+    const SvgMarks& marks;
     std::string shading;
     std::string strokes;
     std::string arrows;
     std::string text;
+    // Of the element being drawn: its id attribute and its title, when marks asks for them.
+    std::string id;
+    std::string title;
+
+    void draw(const Element& element, std::size_t index) {
+        id.clear();
+        title.clear();
+        if (!marks.id_prefix.empty()) {
+            id = " id=\"" + marks.id_prefix + std::to_string(index) + '"';
+        }
+        if (marks.titles) {
+            title = "<title>";
+            append_xml_text(title, element_label(element));
+            for (const Field& field : element_fields(element)) {
+                title += '\n';
+                title += field.key;
+                title += ' ';
+                append_xml_text(title, field.value);
+            }
+            title += "</title>";
+        }
+        std::visit(*this, element);
+    }
+
+    // Ends the element's shape: empty, or holding its title.
+    void close(std::string& out, std::string_view tag) const {
+        if (title.empty()) {
+            out += "/>\n";
+            return;
+        }
+        out += '>';
+        out += title;
+        out += "</";
+        out += tag;
+        out += ">\n";
+    }
 
     void operator()(const Box& box) {
         const Area a = area(box.x, box.y, box.w, box.h);
@@ -119,19 +160,20 @@ struct Layers {
             append_rect(shading, a);
             shading += "/>\n";
         }
-        append_rect(strokes, a);
+        append_rect(strokes, a, id);
         append_stroke_width(strokes, box.thickness);
-        strokes += "/>\n";
+        close(strokes, "rect");
     }
 
     void operator()(const Line& line) {
         strokes += "<line";
+        strokes += id;
         append_attribute(strokes, "x1", line.x);
         append_attribute(strokes, "y1", line.y);
         append_attribute(strokes, "x2", int64_t{line.x} + line.w);
         append_attribute(strokes, "y2", int64_t{line.y} + line.h);
         append_stroke_width(strokes, int64_t{line.thickness} + 1);
-        strokes += "/>\n";
+        close(strokes, "line");
     }
 
     // A triangle in the square whose top left corner is the arrow's position.
@@ -154,24 +196,29 @@ struct Layers {
             points = {x, y, x, y + s, x + s, y + s / 2};
             break;
         }
-        arrows += "<polygon points=\"";
+        arrows += "<polygon";
+        arrows += id;
+        arrows += " points=\"";
         for (std::size_t i = 0; i < points.size(); ++i) {
             if (i > 0) {
                 arrows += i % 2 ? ',' : ' ';
             }
             append_int(arrows, points[i]);
         }
-        arrows += "\"/>\n";
+        arrows += '"';
+        close(arrows, "polygon");
     }
 
     // Each toggle mark switches the weight for the bytes after it; the mark itself is not
     // drawn.
     void operator()(const Text& element) {
         text += "<text";
+        text += id;
         append_attribute(text, "x", element.x);
         append_attribute(text, "y", element.y);
         append_attribute(text, "font-size", std::max<int64_t>(element.size, 0) * UNITS_PER_POINT);
         text += " xml:space=\"preserve\">";
+        text += title;
         bool bold = element.bold == 1;
         std::string_view rest = element.content;
         while (true) {
@@ -205,15 +252,64 @@ void append_group(std::string& out, std::string_view attributes, const std::stri
     out += "</g>\n";
 }
 
+// An average glyph of the sans-serif face is a little over half as wide as the font size;
+// the ascent is most of it, the descent a quarter.
+constexpr int64_t GLYPH_WIDTH_PERCENT = 60;
+constexpr int64_t ASCENT_PERCENT = 90;
+constexpr int64_t DESCENT_PERCENT = 25;
+
+// Half a stroke's width, rounded up.
+int64_t half_stroke(int64_t weight_steps) {
+    return (std::max(weight_steps * TENTHS_PER_WEIGHT_STEP, HAIRLINE_TENTHS) + 19) / 20;
+}
+
+PageArea grown(const Area& a, int64_t by) {
+    return {a.x - by, a.y - by, a.w + 2 * by, a.h + 2 * by};
+}
+
 } // namespace
 
+PageArea element_area(const Element& element) {
+    struct Bounds {
+        PageArea operator()(const Box& box) const {
+            return grown(area(box.x, box.y, box.w, box.h), half_stroke(box.thickness));
+        }
+        PageArea operator()(const Line& line) const {
+            return grown(area(line.x, line.y, line.w, line.h),
+                         half_stroke(int64_t{line.thickness} + 1));
+        }
+        PageArea operator()(const Arrow& arrow) const {
+            const int64_t s = arrow.size == 1 ? LARGE_ARROW : SMALL_ARROW;
+            return {arrow.x, arrow.y, s, s};
+        }
+        PageArea operator()(const Text& text) const {
+            const int64_t font = std::max<int64_t>(text.size, 0) * UNITS_PER_POINT;
+            const auto glyphs = static_cast<int64_t>(
+                text.content.size() - static_cast<std::size_t>(std::count(
+                                          text.content.begin(), text.content.end(), TOGGLE_MARK)));
+            const int64_t ascent = font * ASCENT_PERCENT / 100;
+            return {text.x, text.y - ascent, glyphs * font * GLYPH_WIDTH_PERCENT / 100,
+                    ascent + font * DESCENT_PERCENT / 100};
+        }
+    };
+    return std::visit(Bounds{}, element);
+}
+
 std::string svg_page(const Page& page) {
-    Layers layers;
-    for (const Element& element : page.elements) {
-        std::visit(layers, element);
+    return svg_page(page, SvgMarks{});
+}
+
+std::string svg_page(const Page& page, const SvgMarks& marks) {
+    Layers layers(marks);
+    for (std::size_t i = 0; i < page.elements.size(); ++i) {
+        layers.draw(page.elements[i], i);
     }
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8.5in\" height=\"11in\"";
+    std::string svg;
+    if (!marks.inline_in_html) {
+        svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    }
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8.5in\" height=\"11in\"";
+    svg += marks.svg_attributes;
     svg += " viewBox=\"0 0 ";
     append_int(svg, PAGE_WIDTH);
     svg += ' ';
@@ -223,6 +319,7 @@ std::string svg_page(const Page& page) {
     append_group(svg, "fill=\"none\" stroke=\"#000000\"", layers.strokes);
     append_group(svg, "fill=\"#000000\"", layers.arrows);
     append_group(svg, "font-family=\"Arial, Helvetica, sans-serif\" fill=\"#000000\"", layers.text);
+    svg += marks.overlay;
     svg += "</svg>\n";
     return svg;
 }

@@ -3,6 +3,7 @@
 #include "svg_page.hpp"
 
 #include "document_reader.hpp"
+#include "element_words.hpp"
 #include "library_documents.hpp"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,48 @@ TEST(SvgPage, IsWellFormedXmlForEveryLibraryDocument) {
             ASSERT_TRUE(root);
             EXPECT_STREQ(root->Name(), "svg");
             EXPECT_STREQ(root->Attribute("viewBox"), "0 0 3060 3960");
+        }
+    }
+}
+
+// What the HTML pages add: each element's shape has its id and a title with its fields, the
+// overlay is drawn last, and the picture is still the same XML apart from them.
+TEST(SvgPage, MarksEveryElementWithItsIdAndTitle) {
+    for (const Source& source : library_documents()) {
+        const Document document = read_or_fail(source.text);
+        for (std::size_t i = 0; i < document.pages.size(); ++i) {
+            SCOPED_TRACE(source.name + ", page " + std::to_string(i + 1));
+            const Page& page = document.pages[i];
+            SvgMarks marks;
+            marks.id_prefix = "e";
+            marks.titles = true;
+            marks.overlay = "<rect class=\"mark\"/>\n";
+            const std::string svg = svg_page(page, marks);
+            tinyxml2::XMLDocument xml;
+            ASSERT_EQ(xml.Parse(svg.data(), svg.size()), tinyxml2::XML_SUCCESS) << xml.ErrorStr();
+            std::size_t found = 0;
+            for (const auto* group = xml.RootElement()->FirstChildElement("g"); group;
+                 group = group->NextSiblingElement("g")) {
+                for (const auto* shape = group->FirstChildElement(); shape;
+                     shape = shape->NextSiblingElement()) {
+                    const char* id = shape->Attribute("id");
+                    if (!id) {
+                        EXPECT_STREQ(group->Attribute("fill"), "#d0d0d0"); // only the shading
+                        continue;
+                    }
+                    const std::size_t index = std::stoul(std::string(id).substr(1));
+                    ASSERT_LT(index, page.elements.size());
+                    const auto* title = shape->FirstChildElement("title");
+                    ASSERT_TRUE(title);
+                    EXPECT_EQ(
+                        std::string(title->GetText()).rfind(element_label(page.elements[index]), 0),
+                        0u)
+                        << title->GetText();
+                    ++found;
+                }
+            }
+            EXPECT_EQ(found, page.elements.size());
+            EXPECT_STREQ(xml.RootElement()->LastChildElement()->Attribute("class"), "mark");
         }
     }
 }

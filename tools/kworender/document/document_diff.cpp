@@ -1,0 +1,342 @@
+#include "document_diff.hpp"
+
+#include "element_words.hpp"
+#include "line_cursor.hpp"
+#include "number_text.hpp"
+#include "sequence_match.hpp"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+namespace kworender {
+namespace {
+
+// Past this many edits on one page an in-order match costs more than it is worth (its
+// memory grows with the square): the elements are then matched in any order.
+constexpr std::size_t MAX_ORDERED_EDITS = 1000;
+
+std::string from_to(std::string_view key, const std::string& from, const std::string& to) {
+    return std::string(key) + ' ' + from + " -> " + to;
+}
+
+std::string number_text(int32_t value, int min_digits = 1) {
+    std::string text;
+    append_number(text, value, min_digits);
+    return text;
+}
+
+// ".X 512 -> 513, .E \"a\" -> \"b\"" for the fields that differ; the two are of one kind.
+std::string changed_fields(const Element& from, const Element& to) {
+    const std::vector<Field> before = element_fields(from);
+    const std::vector<Field> after = element_fields(to);
+    std::string text;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i].value != after[i].value) {
+            if (!text.empty()) {
+                text += ", ";
+            }
+            text += from_to(before[i].key, before[i].value, after[i].value);
+        }
+    }
+    return text;
+}
+
+class PageComparison {
+  public:
+    PageComparison(const Page& from, const Page& to, PageDifference& out)
+        : from_(from.elements), to_(to.elements), out_(out) {}
+
+    void by_number() {
+        if (std::equal(from_.begin(), from_.end(), to_.begin(), to_.end(),
+                       [](const Element& a, const Element& b) {
+                           return element_number(a) == element_number(b);
+                       })) {
+            for (std::size_t i = 0; i < from_.size(); ++i) {
+                pair(i, i);
+            }
+            return; // already in order
+        }
+        // The k-th element numbered n on the old page goes with the k-th on the new one.
+        std::unordered_map<int32_t, std::size_t> first_unmatched;
+        std::vector<std::size_t> next_same_number(to_.size(), NO_ELEMENT);
+        first_unmatched.reserve(to_.size());
+        for (std::size_t j = to_.size(); j-- > 0;) {
+            auto [slot, added] = first_unmatched.try_emplace(element_number(to_[j]), j);
+            if (!added) {
+                next_same_number[j] = slot->second;
+                slot->second = j;
+            }
+        }
+        std::vector<bool> matched(to_.size(), false);
+        for (std::size_t i = 0; i < from_.size(); ++i) {
+            const auto slot = first_unmatched.find(element_number(from_[i]));
+            if (slot == first_unmatched.end() || slot->second == NO_ELEMENT) {
+                removed(i);
+                continue;
+            }
+            const std::size_t j = slot->second;
+            slot->second = next_same_number[j];
+            matched[j] = true;
+            pair(i, j);
+        }
+        for (std::size_t j = 0; j < to_.size(); ++j) {
+            if (!matched[j]) {
+                added(j);
+            }
+        }
+        std::stable_sort(out_.elements.begin(), out_.elements.end(),
+                         [&](const ElementDifference& a, const ElementDifference& b) {
+                             return number_of(a) < number_of(b);
+                         });
+    }
+
+    void by_content() {
+        std::vector<uint64_t> hash_from(from_.size());
+        std::vector<uint64_t> hash_to(to_.size());
+        std::transform(from_.begin(), from_.end(), hash_from.begin(), content_hash);
+        std::transform(to_.begin(), to_.end(), hash_to.begin(), content_hash);
+        const ItemsEqual equal = [&](std::size_t i, std::size_t j) {
+            return equal_but_number(from_[i], to_[j]);
+        };
+        if (auto pairs = common_subsequence(hash_from, hash_to, equal, MAX_ORDERED_EDITS)) {
+            // Between two matched elements, what is left on each side is removed, added, or,
+            // taken in order kind by kind, changed.
+            std::size_t i = 0;
+            std::size_t j = 0;
+            for (const MatchedPair& next : *pairs) {
+                gap(i, next.a, j, next.b);
+                i = next.a + 1;
+                j = next.b + 1;
+            }
+            gap(i, from_.size(), j, to_.size());
+            return;
+        }
+        const std::vector<MatchedPair> pairs = match_in_any_order(hash_from, hash_to, equal);
+        std::vector<bool> matched_from(from_.size(), false);
+        std::vector<bool> matched_to(to_.size(), false);
+        for (const MatchedPair& pair : pairs) {
+            matched_from[pair.a] = true;
+            matched_to[pair.b] = true;
+        }
+        for (std::size_t i = 0; i < from_.size(); ++i) {
+            if (!matched_from[i]) {
+                removed(i);
+            }
+        }
+        for (std::size_t j = 0; j < to_.size(); ++j) {
+            if (!matched_to[j]) {
+                added(j);
+            }
+        }
+    }
+
+  private:
+    static uint64_t content_hash(const Element& element) {
+        // FNV-1a over the fields, the number left out.
+        uint64_t hash = 1469598103934665603u ^ element.index();
+        const auto mix = [&](uint64_t value) {
+            hash ^= value;
+            hash *= 1099511628211u;
+        };
+        std::visit(
+            [&](const auto& each) {
+                using Kind = std::decay_t<decltype(each)>;
+                mix(static_cast<uint32_t>(each.x));
+                mix(static_cast<uint32_t>(each.y));
+                if constexpr (std::is_same_v<Kind, Box> || std::is_same_v<Kind, Line>) {
+                    mix(static_cast<uint32_t>(each.w));
+                    mix(static_cast<uint32_t>(each.h));
+                }
+                if constexpr (std::is_same_v<Kind, Text>) {
+                    mix(static_cast<uint32_t>(each.size));
+                    mix(std::hash<std::string>{}(each.content));
+                }
+            },
+            element);
+        return hash;
+    }
+
+    void gap(std::size_t from_begin, std::size_t from_end, std::size_t to_begin,
+             std::size_t to_end) {
+        std::vector<bool> used(to_end - to_begin, false);
+        for (std::size_t i = from_begin; i < from_end; ++i) {
+            std::size_t j = to_begin;
+            while (j < to_end && (used[j - to_begin] || to_[j].index() != from_[i].index())) {
+                ++j;
+            }
+            if (j < to_end) {
+                used[j - to_begin] = true;
+                pair(i, j);
+            } else {
+                removed(i);
+            }
+        }
+        for (std::size_t j = to_begin; j < to_end; ++j) {
+            if (!used[j - to_begin]) {
+                added(j);
+            }
+        }
+    }
+
+    int32_t number_of(const ElementDifference& difference) const {
+        return difference.change == Change::added ? element_number(to_[difference.new_index])
+                                                  : element_number(from_[difference.old_index]);
+    }
+
+    void pair(std::size_t i, std::size_t j) {
+        const Element& from = from_[i];
+        const Element& to = to_[j];
+        if (from == to) {
+            return;
+        }
+        if (from.index() != to.index()) {
+            removed(i);
+            added(j);
+            return;
+        }
+        std::string fields = changed_fields(from, to);
+        if (fields.empty()) {
+            return; // only the number differs, and numbers are not compared here
+        }
+        out_.elements.push_back({Change::changed, i, j, element_label(from) + ": " + fields});
+    }
+
+    void removed(std::size_t i) {
+        out_.elements.push_back(
+            {Change::removed, i, NO_ELEMENT,
+             element_label(from_[i]) + " removed (" + element_placement(from_[i]) + ')'});
+    }
+
+    void added(std::size_t j) {
+        out_.elements.push_back(
+            {Change::added, NO_ELEMENT, j,
+             element_label(to_[j]) + " added (" + element_placement(to_[j]) + ')'});
+    }
+
+    const std::vector<Element>& from_;
+    const std::vector<Element>& to_;
+    PageDifference& out_;
+};
+
+std::string page_number_text(const std::optional<int32_t>& number) {
+    return number ? number_text(*number, 2) : std::string("none");
+}
+
+std::string element_count(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " element" : " elements");
+}
+
+void compare_frame(const Document& from, const Document& to, std::vector<std::string>& out) {
+    if (from.envelope && to.envelope) {
+        if (from.envelope->user_guid != to.envelope->user_guid) {
+            out.push_back("envelope: userGUID differs");
+        }
+        if (from.envelope->password_guid != to.envelope->password_guid) {
+            out.push_back("envelope: passwordGUID differs");
+        }
+    } else if (from.envelope) {
+        out.push_back("envelope: removed");
+    } else if (to.envelope) {
+        out.push_back("envelope: added");
+    }
+    if (from.form_title != to.form_title) {
+        out.push_back("form information: " +
+                      from_to(".S", quoted_line(from.form_title), quoted_line(to.form_title)));
+    }
+    if (from.language != to.language) {
+        out.push_back("form information: " +
+                      from_to(".L", quoted_line(from.language), quoted_line(to.language)));
+    }
+    if (from.page_count != to.page_count) {
+        out.push_back("header: " +
+                      from_to(".P", number_text(from.page_count), number_text(to.page_count)));
+    }
+}
+
+} // namespace
+
+DocumentDifference diff_documents(const Document& old_document, const Document& new_document,
+                                  const DiffOptions& options) {
+    DocumentDifference difference;
+    compare_frame(old_document, new_document, difference.frame);
+    const std::size_t pages = std::max(old_document.pages.size(), new_document.pages.size());
+    for (std::size_t index = 0; index < pages; ++index) {
+        PageDifference page;
+        page.page = index;
+        page.in_old = index < old_document.pages.size();
+        page.in_new = index < new_document.pages.size();
+        if (!page.in_old) {
+            page.notes.push_back("added (" +
+                                 element_count(new_document.pages[index].elements.size()) + ')');
+        } else if (!page.in_new) {
+            page.notes.push_back("removed (" +
+                                 element_count(old_document.pages[index].elements.size()) + ')');
+        } else {
+            const Page& from = old_document.pages[index];
+            const Page& to = new_document.pages[index];
+            if (from.number != to.number) {
+                page.notes.push_back(
+                    from_to(".P", page_number_text(from.number), page_number_text(to.number)));
+            }
+            PageComparison comparison(from, to, page);
+            if (options.ignore_numbers) {
+                comparison.by_content();
+            } else {
+                comparison.by_number();
+            }
+        }
+        if (!page.notes.empty() || !page.elements.empty()) {
+            difference.pages.push_back(std::move(page));
+        }
+    }
+    return difference;
+}
+
+std::string difference_lines(const DocumentDifference& difference) {
+    std::string lines;
+    for (const std::string& line : difference.frame) {
+        lines += line;
+        lines += '\n';
+    }
+    for (const PageDifference& page : difference.pages) {
+        const std::string where = "page " + std::to_string(page.page + 1) + ": ";
+        for (const std::string& note : page.notes) {
+            lines += where + note + '\n';
+        }
+        for (const ElementDifference& element : page.elements) {
+            lines += where + element.description + '\n';
+        }
+    }
+    return lines;
+}
+
+std::string difference_summary(const DocumentDifference& difference, const Document& new_document) {
+    std::array<std::size_t, 3> counts{}; // by Change
+    std::size_t other = difference.frame.size();
+    for (const PageDifference& page : difference.pages) {
+        other += page.notes.size();
+        for (const ElementDifference& element : page.elements) {
+            ++counts[static_cast<std::size_t>(element.change)];
+        }
+    }
+    const std::size_t total = counts[0] + counts[1] + counts[2] + other;
+    if (total == 0) {
+        std::size_t elements = 0;
+        for (const Page& page : new_document.pages) {
+            elements += page.elements.size();
+        }
+        const std::size_t pages = new_document.pages.size();
+        return "no differences (" + std::to_string(pages) + (pages == 1 ? " page, " : " pages, ") +
+               element_count(elements) + ')';
+    }
+    return std::to_string(total) + (total == 1 ? " difference: " : " differences: ") +
+           std::to_string(counts[0]) + (counts[0] == 1 ? " element" : " elements") + " changed, " +
+           std::to_string(counts[1]) + " removed, " + std::to_string(counts[2]) + " added, " +
+           std::to_string(other) + " other";
+}
+
+} // namespace kworender
