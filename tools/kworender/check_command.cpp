@@ -42,13 +42,16 @@ Document read_checked_document(const LineSource& lines, const std::string& name)
 
 CheckResult check_document(const std::string& path) {
     LineInput input(path);
-    const ReadResult result = read_document(input.source(), MAX_REPORTED_ERRORS);
+    // Counted as read: a document of any size needs only its longest line.
+    DocumentTally tally;
+    const ReadResult result =
+        visit_document(input.source(), tally_visitor(tally), MAX_REPORTED_ERRORS);
     const std::string& name = input.name();
     if (result.error) {
         throw_read_errors(result, name);
     }
-    CheckResult checked{check_summary(result.document), {}};
-    for (const std::string& warning : host_mistakes(result.document)) {
+    CheckResult checked{check_summary(tally), {}};
+    for (const std::string& warning : host_mistakes(tally, result.document.page_count)) {
         checked.warnings.push_back(name + ": warning: " + warning);
     }
     return checked;

@@ -17,15 +17,43 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace kworender {
 namespace {
 
-// The document to draw, as read.
-ReadResult source_document(const PreviewRequest& request) {
+// What a preview keeps of a document: the one page it draws, and the count of pages for the
+// message when there is no such page.
+struct ChosenPage {
+    ReadResult read; // the header and the error, without pages
+    std::size_t page_count = 0;
+    std::optional<Page> page;
+};
+
+ChosenPage read_chosen_page(const LineSource& lines, int number) {
+    ChosenPage chosen;
+    bool on_chosen = false;
+    const auto page = [&](std::optional<int32_t> page_number) {
+        ++chosen.page_count;
+        on_chosen = number >= 1 && chosen.page_count == static_cast<std::size_t>(number);
+        if (on_chosen) {
+            chosen.page = Page{page_number, {}};
+        }
+    };
+    const auto element = [&](Element&& read) {
+        if (on_chosen) {
+            chosen.page->elements.push_back(std::move(read));
+        }
+    };
+    chosen.read = visit_document(lines, {page, element});
+    return chosen;
+}
+
+// The requested page of the document to draw, as read.
+ChosenPage source_page(const PreviewRequest& request) {
     if (!request.document.empty()) {
         LineInput input(request.document);
-        return read_document(input.source());
+        return read_chosen_page(input.source(), request.page);
     }
     const FormFileInput input(request.form_file);
     // Render's checks, so that a missing file, an unknown name or a broken stream is refused
@@ -37,24 +65,24 @@ ReadResult source_document(const PreviewRequest& request) {
                         " (the file cannot be opened, fails its checks or holds a record that "
                         "cannot be used)");
     }
-    return read_document(*bytes);
+    return read_chosen_page(lines_of(*bytes), request.page);
 }
 
 } // namespace
 
 std::string preview_svg(const PreviewRequest& request) {
-    const ReadResult result = source_document(request);
+    const ChosenPage chosen = source_page(request);
     const std::string name =
         input_name(request.document.empty() ? request.form_file : request.document);
-    if (result.error) {
-        throw ToolError(name + ": " + describe(*result.error));
+    if (chosen.read.error) {
+        throw ToolError(name + ": " + describe(*chosen.read.error));
     }
-    const auto& pages = result.document.pages;
-    if (request.page < 1 || static_cast<std::size_t>(request.page) > pages.size()) {
+    if (!chosen.page) {
+        const std::size_t pages = chosen.page_count;
         throw ToolError(name + ": no page " + std::to_string(request.page) + " (the document has " +
-                        std::to_string(pages.size()) + (pages.size() == 1 ? " page)" : " pages)"));
+                        std::to_string(pages) + (pages == 1 ? " page)" : " pages)"));
     }
-    return svg_page(pages[static_cast<std::size_t>(request.page - 1)]);
+    return svg_page(*chosen.page);
 }
 
 void run_preview(const PreviewRequest& request) {

@@ -1,7 +1,5 @@
 #include "document_check.hpp"
 
-#include <algorithm>
-
 namespace kworender {
 namespace {
 
@@ -19,38 +17,41 @@ struct Counter {
 
 } // namespace
 
-ElementCounts count_elements(const Document& document) {
-    ElementCounts counts;
-    for (const Page& page : document.pages) {
-        for (const Element& element : page.elements) {
-            std::visit(Counter{counts}, element);
-        }
-    }
-    return counts;
+DocumentVisitor tally_visitor(DocumentTally& tally) {
+    return {[&tally](std::optional<int32_t> number) {
+                ++tally.pages;
+                if (number) {
+                    ++tally.page_blocks;
+                }
+            },
+            [&tally](Element&& element) {
+                // Only the first page can lack a PAGE block.
+                if (tally.page_blocks == 0) {
+                    ++tally.elements_before_first_page;
+                }
+                std::visit(Counter{tally.elements}, element);
+            }};
 }
 
-std::string check_summary(const Document& document) {
-    const ElementCounts counts = count_elements(document);
-    return "ok: " + counted(document.pages.size(), "page", "pages") + ", " +
+std::string check_summary(const DocumentTally& tally) {
+    const ElementCounts& counts = tally.elements;
+    return "ok: " + counted(tally.pages, "page", "pages") + ", " +
            counted(counts.total(), "element", "elements") + " (" + std::to_string(counts.boxes) +
            " BOX, " + std::to_string(counts.lines) + " LINE, " + std::to_string(counts.arrows) +
            " ARROW, " + std::to_string(counts.texts) + " TEXT)";
 }
 
-std::vector<std::string> host_mistakes(const Document& document) {
+std::vector<std::string> host_mistakes(const DocumentTally& tally, int32_t header_page_count) {
     std::vector<std::string> mistakes;
-    if (!document.pages.empty() && !document.pages.front().number) {
+    if (tally.pages > tally.page_blocks) {
         mistakes.push_back(
-            counted(document.pages.front().elements.size(), "element comes", "elements come") +
+            counted(tally.elements_before_first_page, "element comes", "elements come") +
             " before the first PAGE block");
     }
-    const auto page_blocks = static_cast<std::size_t>(
-        std::count_if(document.pages.begin(), document.pages.end(),
-                      [](const Page& page) { return page.number.has_value(); }));
-    if (document.page_count < 0 || static_cast<std::size_t>(document.page_count) != page_blocks) {
-        mistakes.push_back("the header's .P says " + std::to_string(document.page_count) +
+    if (header_page_count < 0 || static_cast<std::size_t>(header_page_count) != tally.page_blocks) {
+        mistakes.push_back("the header's .P says " + std::to_string(header_page_count) +
                            " but the document has " +
-                           counted(page_blocks, "PAGE block", "PAGE blocks"));
+                           counted(tally.page_blocks, "PAGE block", "PAGE blocks"));
     }
     return mistakes;
 }

@@ -94,11 +94,10 @@ void read_header(LineCursor& lines, Document& document, ContentForm form) {
     document.page_count = read_number(lines, 'P');
 }
 
-Page read_page(LineCursor& lines) {
-    Page page;
-    page.number = read_number(lines, 'P', format::PAGE_DIGITS);
+int32_t read_page_number(LineCursor& lines) {
+    const int32_t number = read_number(lines, 'P', format::PAGE_DIGITS);
     expect_lines(lines, format::PAGE_FIXED);
-    return page;
+    return number;
 }
 
 // The letters as a message lists them: "R, L, D, U".
@@ -182,7 +181,9 @@ Element read_element(LineCursor& lines, std::string_view keyword, ContentForm fo
     return read_text(lines, form);
 }
 
-void read_pages(LineCursor& lines, Document& document, ContentForm form) {
+// page_started stays with the caller, since reading resumes here after each error.
+void read_pages(LineCursor& lines, const DocumentVisitor& visitor, ContentForm form,
+                bool& page_started) {
     while (const auto next = lines.peek()) {
         // Kept, since the line it was read from goes when the next line comes.
         const std::string keyword(*next);
@@ -191,14 +192,16 @@ void read_pages(LineCursor& lines, Document& document, ContentForm form) {
         }
         if (keyword == format::PAGE) {
             lines.advance();
-            document.pages.push_back(read_page(lines));
+            visitor.page(read_page_number(lines));
+            page_started = true;
         } else if (is_element_keyword(keyword)) {
             lines.advance();
             Element element = read_element(lines, keyword, form);
-            if (document.pages.empty()) {
-                document.pages.emplace_back();
+            if (!page_started) {
+                visitor.page(std::nullopt);
+                page_started = true;
             }
-            document.pages.back().elements.push_back(std::move(element));
+            visitor.element(std::move(element));
         } else {
             lines.fail_expected("\"PAGE\", \"BOX\", \"LINE\", \"ARROW\", \"TEXT\" or " +
                                 quoted_line(format::END.front()));
@@ -230,12 +233,26 @@ ReadResult read_document(std::string_view bytes, std::size_t max_errors) {
 }
 
 ReadResult read_document(const LineSource& source, std::size_t max_errors) {
+    std::vector<Page> pages;
+    const DocumentVisitor keep_pages{
+        [&pages](std::optional<int32_t> number) {
+            pages.push_back(Page{number, {}});
+        },
+        [&pages](Element&& element) { pages.back().elements.push_back(std::move(element)); }};
+    ReadResult result = visit_document(source, keep_pages, max_errors);
+    result.document.pages = std::move(pages);
+    return result;
+}
+
+ReadResult visit_document(const LineSource& source, const DocumentVisitor& visitor,
+                          std::size_t max_errors) {
     LineCursor lines(source);
     ReadResult result;
     Document& document = result.document;
     document.envelope = read_envelope_open(lines);
     const ContentForm form = document.envelope ? ContentForm::envelope : ContentForm::plain;
     read_header(lines, document, form);
+    bool page_started = false;
     for (;;) {
         if (lines.failed()) {
             if (!keep_error(lines, result, max_errors)) {
@@ -243,7 +260,7 @@ ReadResult read_document(const LineSource& source, std::size_t max_errors) {
             }
             lines.recover(RESUME_LINES);
         }
-        read_pages(lines, document, form);
+        read_pages(lines, visitor, form, page_started);
         if (!lines.failed()) {
             break;
         }

@@ -7,6 +7,8 @@
 #include "io/line_source.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +36,19 @@ struct ReadResult {
 // TEXT or END) after each error, and keeps up to max_errors of them.
 ReadResult read_document(const LineSource& lines, std::size_t max_errors = 1);
 ReadResult read_document(std::string_view bytes, std::size_t max_errors = 1);
+
+// What the reader hands over as it reads, in document order: the start of each page (no
+// number for elements written before the first PAGE block), then each of its elements, the
+// one an error cut short included.
+struct DocumentVisitor {
+    std::function<void(std::optional<int32_t> number)> page;
+    std::function<void(Element&& element)> element;
+};
+
+// Reads as read_document does, but hands each page and element to visitor instead of
+// keeping them, so that a caller holds only what it needs of a document of any size; the
+// result's document has the envelope and the header and no pages.
+ReadResult visit_document(const LineSource& lines, const DocumentVisitor& visitor,
+                          std::size_t max_errors = 1);
 
 } // namespace kworender
