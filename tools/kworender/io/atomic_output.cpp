@@ -1,5 +1,6 @@
 #include "atomic_output.hpp"
 
+#include "new_file.hpp"
 #include "tool_error.hpp"
 
 #include <atomic>
@@ -268,7 +269,7 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target), final_(
     std::random_device random;
     for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
         temporary_ = (directory_of(final_) / TEMPORARY_STEM).string() + std::to_string(random());
-        stream_ = std::fopen(temporary_.c_str(), "wbx");
+        stream_ = create_new_file(temporary_);
         if (!stream_ && errno != EEXIST) {
             break;
         }

@@ -1,6 +1,7 @@
 #include "form_file_input.hpp"
 
 #include "input.hpp"
+#include "new_file.hpp"
 #include "tool_error.hpp"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ Stream create_temporary(std::string& name) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporary_template() + std::to_string(random());
-        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) {
+        if (std::FILE* file = create_new_file(name)) {
             return Stream(file);
         }
         if (errno != EEXIST) {
