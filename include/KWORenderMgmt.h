@@ -145,7 +145,7 @@ typedef uint32_t kwo_uint32_t;
 #define KWO_ATTR_BOLD 0x41
 
 /* Size codes (rich text 'p' and the size parameter), written as ".H", a height in points.
- * Line heights in layout units: 100 for size 6, 140 for 7 and 8, 200 for the others.
+ * Line heights in layout units: 100 for size 6, 140 for 7, 8 and 9, 200 for the others.
  *  KWO_SIZE_SMALL    6: written 6.
  *  KWO_SIZE_SWITCHED 7: written 8; written 6 (line height 100) when the first block has
  *                    size 7 and size_switch is KWO_SIZE_SWITCH_ON or more.
@@ -203,8 +203,9 @@ KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT;
  *  fill_mode   KWO_FILL_NONE or KWO_FILL_SOLID (16-bit).
  *  colour      0xRRGGBB; decides the BOX's shade ".S" 0 or 5 (see KWO_FILL_NONE).
  * Wider and taller than m: a BOX (".W", ".H" the extents / 4). Otherwise, when y1 > 0 and one
- * extent exceeds m: a LINE across it (the other extent written 0). Nothing when x1 is beyond
- * KWO_RECT_MAX_LEFT, for a box filled white, or when both extents are m or less.
+ * extent exceeds m: a LINE across it (the other extent written 0); here each extent is first
+ * cut to 16 bits, so one beyond 32767 wraps. Nothing when x1 is beyond KWO_RECT_MAX_LEFT, for
+ * a box filled white, or when both extents are m or less.
  * Takes one field number whatever it writes; returns 0. */
 KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int unused1, int unused2,
                             int m, kwo_int32_t unused3, int fill_mode,
@@ -231,9 +232,9 @@ KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int x2, int y2, int di
  *  kind           KWO_VALUE_PLAIN, KWO_VALUE_BOLD or KWO_VALUE_SHIFTED (32-bit).
  *  variant        KWO_SHIFT_... for KWO_VALUE_SHIFTED; not read otherwise.
  *  unused1        not read.
- *  text           the value. Empty or all spaces: nothing is written. A value of digits,
- *                 optionally followed by lower-case letters ("12", "1a", "48250"), is a line
- *                 label and is written bold whatever the kind; "48,250" is not.
+ *  text           the value. Empty or all spaces: nothing is written. A value of digits and
+ *                 lower-case letters that starts with a digit ("12", "1a", "48250") is a
+ *                 line label and is written bold whatever the kind; "48,250" is not.
  * Takes one field number; returns 0. */
 KWO_API int KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y, kwo_int32_t kind,
                                    kwo_uint32_t variant, int unused1,
