@@ -270,8 +270,8 @@ KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x
  * Only a regular file is read: a FIFO, device, socket or directory is refused at once,
  * without waiting on it. Each element record takes a field number. Returns 0, or 1 when the
  * file cannot be opened or is not a regular file, fails its checks, holds a record that
- * cannot be used before the form ends, or memory runs out (what was written stays); a null
- * stream returns 1 and writes nothing. */
+ * cannot be used before the form ends or itself ends before the form does, or memory runs
+ * out (what was written stays); a null stream returns 1 and writes nothing. */
 KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
                             const char* form_name) KWO_NOEXCEPT;
 
