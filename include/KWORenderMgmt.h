@@ -11,7 +11,8 @@
  *    only their low 16 bits are read, sign-extended: -32768 to 32767.
  *  - `xml_envelope` is such a 16-bit flag: non-zero low 16 bits select envelope mode.
  *  - Strings are NUL-terminated single-byte text (Windows-1252); a null string counts as
- *    empty. The library reads them during the call only.
+ *    empty, except for KWO_VOXL_Render's path and form_name. The library reads them during
+ *    the call only.
  *  - A null stream writes nothing. Open the stream in binary mode ("wb").
  *  - Coordinates are layout units, 1/1440 inch, from the top left corner, y growing
  *    downwards. The document holds page units, 1/360 inch: a layout value divided by 4,
@@ -271,7 +272,8 @@ KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x
  * without waiting on it. Each element record takes a field number. Returns 0, or 1 when the
  * file cannot be opened or is not a regular file, fails its checks, holds a record that
  * cannot be used before the form ends or itself ends before the form does, or memory runs
- * out (what was written stays); a null stream returns 1 and writes nothing. */
+ * out (what was written stays); a null path or form_name returns 1 after the PAGE block, a
+ * null stream returns 1 and writes nothing. */
 KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
                             const char* form_name) KWO_NOEXCEPT;
 
