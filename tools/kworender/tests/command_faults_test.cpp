@@ -158,13 +158,18 @@ TEST(Commands, CommandLineMistakesReadWell) {
         {{"frobnicate"},
          "kworender: unknown command 'frobnicate' (the commands are render, list, "},
         {{"preview", "--document", document, "--page", "0"},
-         "--page: Value 0 not in range 1 to 2147483647"},
+         "kworender: --page: Value 0 not in range 1 to 2147483647 (kworender preview --help"},
+        {{"list", "two_forms.vxo", "x\x1B]0;\x07y"},
+         "kworender: The following argument was not expected: x\\x1B]0;\\x07y"},
+        {{"render"}, "kworender: FILE is required (kworender render --help shows the usage)"},
+        {{}, "kworender: A subcommand is required (kworender --help shows the usage)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.front());
+        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
         const auto run = run_tool(c.args, in_fixtures());
         EXPECT_GT(run.status, 100);
-        EXPECT_TRUE(run.err.substr(0, run.err.find('\n')).starts_with(c.message)) << run.err;
+        EXPECT_TRUE(run.err.starts_with(c.message)) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     }
 }
 
