@@ -8,7 +8,9 @@
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
 
+#include <cstdio>
 #include <memory>
+#include <new>
 
 namespace kworender {
 namespace {
@@ -74,6 +76,9 @@ void add_diff_command(CLI::App& app) {
             for (const std::string& message : error.messages()) {
                 report(message);
             }
+        } catch (const std::bad_alloc&) {
+            // Said without allocating, as main says it; the status stays diff's.
+            std::fputs("kworender: out of memory\n", stderr);
         }
         if (status != SAME) {
             throw CLI::RuntimeError(status);

@@ -163,9 +163,16 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
         stream_ = stdout;
         return;
     }
-    final_ = follow_symlinks(target_);
+    // What the name leads to is asked of the kernel first: a link under /proc/self/fd (as
+    // /dev/stdout is) reads as "pipe:[N]" for a pipe, which names no file to follow.
     struct stat info {};
-    const bool exists = ::stat(final_.c_str(), &info) == 0;
+    bool exists = ::stat(target_.c_str(), &info) == 0;
+    if (!exists || S_ISREG(info.st_mode)) {
+        final_ = follow_symlinks(target_);
+        exists = ::stat(final_.c_str(), &info) == 0;
+    } else {
+        final_ = target_;
+    }
     if (!exists && errno != ENOENT) {
         throw ToolError(target_ + ": cannot write: " + error_text());
     }

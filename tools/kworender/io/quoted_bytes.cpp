@@ -2,12 +2,14 @@
 
 namespace kworender {
 
-std::string escape_bytes(std::span<const uint8_t> bytes) {
+namespace {
+
+std::string escape(std::span<const uint8_t> bytes, bool quotes_too) {
     static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(bytes.size());
     for (const uint8_t byte : bytes) {
-        if (byte == '\\' || byte == '"') {
+        if (quotes_too && (byte == '\\' || byte == '"')) {
             text += '\\';
             text += static_cast<char>(byte);
         } else if (byte == '\t') {
@@ -21,6 +23,16 @@ std::string escape_bytes(std::span<const uint8_t> bytes) {
         }
     }
     return text;
+}
+
+} // namespace
+
+std::string escape_bytes(std::span<const uint8_t> bytes) {
+    return escape(bytes, true);
+}
+
+std::string escape_unprintable(std::string_view text) {
+    return escape(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), false);
 }
 
 std::string escape_bytes(std::string_view bytes) {

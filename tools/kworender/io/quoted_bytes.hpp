@@ -13,6 +13,10 @@ namespace kworender {
 std::string escape_bytes(std::span<const uint8_t> bytes);
 std::string escape_bytes(std::string_view bytes);
 
+// The bytes escape_bytes writes as \t or \xHH escaped the same way, \\ and \" left as they
+// are: text that may hold parts escape_bytes already wrote keeps them as they were.
+std::string escape_unprintable(std::string_view text);
+
 // escape_bytes in double quotes.
 std::string quote_bytes(std::span<const uint8_t> bytes);
 std::string quote_bytes(std::string_view bytes);

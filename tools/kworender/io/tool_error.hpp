@@ -1,6 +1,8 @@
 // How the tool fails: a complete one-line message for stderr and a non-zero exit status.
 #pragma once
 
+#include "quoted_bytes.hpp"
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -30,8 +32,10 @@ struct FormatError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// File names and other user data reach the terminal escaped, whatever a message holds, and a
+// newline in them cannot start a second line.
 inline void report(const std::string& message) {
-    std::fprintf(stderr, "kworender: %s\n", message.c_str());
+    std::fprintf(stderr, "kworender: %s\n", escape_unprintable(message).c_str());
 }
 
 // Fails with each problem, prefixed with where it was found, when there is any.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -101,6 +102,49 @@ TEST(Commands, BuildWarnsOfAFileTheLibraryCannotRender) {
     }
 }
 
+// A file name is user data like any other: its control and non-ASCII bytes reach the terminal
+// escaped, and a newline in it cannot start a second message. What a message quotes already
+// escaped (a form name) is not escaped twice.
+TEST(Commands, FileNamesInMessagesAreEscaped) {
+    const std::string name = "bad\x1B]0;pwn\x07\nname\xFF";
+    const std::string escaped = "bad\\x1B]0;pwn\\x07\\x0Aname\\xFF";
+    const std::string document = KWORENDER_DATA_DIR "/two_forms_document.txt";
+    kwo_test::TempDir dir;
+    const std::string in_missing_folder = dir.file(name + "/out.txt");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string has; // what the message holds
+    };
+    const Case cases[] = {
+        {{"list", name}, 1, escaped},
+        {{"dump", name}, 1, escaped},
+        {{"render", name}, 1, escaped},
+        {{"render", "two_forms.vxo", "-o", in_missing_folder}, 1, escaped},
+        {{"render", "two_forms.vxo", "FORM\x1BX"}, 1, "no form named \"FORM\\x1BX\""},
+        {{"preview", name, "FORMA"}, 1, escaped},
+        {{"preview", "--document", name}, 1, escaped},
+        {{"view", name}, 1, escaped},
+        {{"view", "--document", name}, 1, escaped},
+        {{"check", name}, 1, escaped},
+        {{"richtext", name}, 1, escaped},
+        {{"build", name, "-o", dir.file("out.vxo")}, 1, escaped},
+        {{"diff", name, document}, 2, escaped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        const auto run = run_tool(c.args, in_fixtures());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(run.err.starts_with("kworender: ")) << run.err;
+        EXPECT_NE(run.err.find(c.has), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        const std::string line = run.err.substr(0, run.err.size() - 1);
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(),
+                                [](char byte) { return byte >= 0x20 && byte < 0x7F; }))
+            << "a raw byte: " << line;
+    }
+}
+
 TEST(Commands, CommandLineMistakesReadWell) {
     struct Case {
         std::vector<std::string> args;
@@ -114,13 +158,18 @@ TEST(Commands, CommandLineMistakesReadWell) {
         {{"frobnicate"},
          "kworender: unknown command 'frobnicate' (the commands are render, list, "},
         {{"preview", "--document", document, "--page", "0"},
-         "--page: Value 0 not in range 1 to 2147483647"},
+         "kworender: --page: Value 0 not in range 1 to 2147483647 (kworender preview --help"},
+        {{"list", "two_forms.vxo", "x\x1B]0;\x07y"},
+         "kworender: The following argument was not expected: x\\x1B]0;\\x07y"},
+        {{"render"}, "kworender: FILE is required (kworender render --help shows the usage)"},
+        {{}, "kworender: A subcommand is required (kworender --help shows the usage)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.front());
+        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
         const auto run = run_tool(c.args, in_fixtures());
         EXPECT_GT(run.status, 100);
-        EXPECT_TRUE(run.err.substr(0, run.err.find('\n')).starts_with(c.message)) << run.err;
+        EXPECT_TRUE(run.err.starts_with(c.message)) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     }
 }
 

@@ -153,6 +153,12 @@ TEST(BoundedMemory, CheckAndPreviewReadALargeDocumentAPageAtATime) {
     EXPECT_EQ(previewed.status, 0);
     EXPECT_EQ(previewed.err, "");
     EXPECT_EQ(previewed.out, expected.out);
+
+    // diff holds both documents whole, which the limit does not allow: that is trouble, and
+    // trouble is status 2 for diff, as for any diff.
+    const Finished diffed = run_limited({KWORENDER_TOOL, "diff", large, alone}, dir);
+    EXPECT_EQ(diffed.status, 2);
+    EXPECT_EQ(diffed.err, "kworender: out of memory\n");
 }
 
 } // namespace

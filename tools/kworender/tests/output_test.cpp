@@ -161,6 +161,13 @@ TEST(Output, EachKindOfTarget) {
              EXPECT_TRUE(S_ISCHR(info.st_mode));
              EXPECT_EQ(info.st_rdev, makedev(1, 3));
          }},
+        // /dev/stdout is a link to /proc/self/fd/1, whose own link names no file for a pipe:
+        // the kernel, not the link's text, says where it goes.
+        {"/dev/stdout into a pipe is that pipe", "/dev/stdout",
+         [](const fs::path&) { return std::string(); },
+         [](const fs::path&, const kworender_test::ToolRun& run) {
+             EXPECT_EQ(run.out, rendered_document());
+         }},
         {"- is standard output", "-", [](const fs::path&) { return std::string(); },
          [](const fs::path& root, const kworender_test::ToolRun& run) {
              EXPECT_EQ(run.out, rendered_document());
@@ -187,7 +194,7 @@ TEST(Output, EachKindOfTarget) {
         std::vector<std::string> expected = before;
         if (!fs::exists(fs::symlink_status(space.root / out)) || before.size() == 1) {
             expected = {"in.vxo"};
-            if (out != "-") {
+            if (out != "-" && fs::path(out).is_relative()) {
                 expected.push_back(out);
             }
         }

@@ -6,8 +6,9 @@
 #   STDOUT        a file that standard output must equal
 #   STDOUT_HAS    text that standard output must contain
 #   STDERR        the one line standard error must hold; when not given, standard error must
-#                 be empty. Whatever the case, a run that fails with status 1 must have
-#                 written only lines that start with "kworender: ".
+#                 be empty. Whatever the case, a run that fails (status 1, 2 for diff, above 100
+#                 for a command line mistake) must have written only lines that start with
+#                 "kworender: ".
 #   OUTPUT        the file given with -o; after a failure it must hold OUTPUT_BEFORE (written
 #                 before the run) or not exist, and no temporary file may be left beside it
 #   OUTPUT_EQUALS a file that OUTPUT must equal after a successful run
@@ -65,7 +66,7 @@ if(DEFINED STDERR)
 elseif(NOT err STREQUAL "")
   fail("standard error is not empty")
 endif()
-if(status EQUAL 1)
+if(NOT status EQUAL 0)
   string(REGEX REPLACE "\n$" "" err_lines "${err}")
   string(REPLACE "\n" ";" err_lines "${err_lines}")
   foreach(line IN LISTS err_lines)
