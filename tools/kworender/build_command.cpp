@@ -60,7 +60,7 @@ void add_build_command(CLI::App& app) {
     CLI::App* build = app.add_subcommand(
         "build", "Assemble a form file from a text source (the format 'dump' writes).");
     auto options = std::make_shared<BuildOptions>();
-    build->add_option("SOURCE", options->source, "Form source")->required();
+    build->add_option("SOURCE", options->source, "Form source (- for standard input)")->required();
     build->add_option("-o,--output", options->output, "Form file to write")
         ->required()
         ->type_name("OUT");

@@ -61,7 +61,9 @@ void add_check_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     CLI::App* check =
         app.add_subcommand("check", "Check that a file is a well-formed description document.");
-    check->add_option("DOCUMENT", *path, "The description document, plain or in its envelope")
+    check
+        ->add_option("DOCUMENT", *path,
+                     "The description document, plain or in its envelope (- for standard input)")
         ->required();
     check->callback([path] {
         const CheckResult checked = check_document(*path);

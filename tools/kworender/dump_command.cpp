@@ -39,7 +39,7 @@ void add_dump_command(CLI::App& app) {
         "dump", "Decode every record, field by field, as a source that 'build' turns back into "
                 "the same file. With FORM, only that form, as the source of a one-form file.");
     auto options = std::make_shared<DumpOptions>();
-    dump->add_option("FILE", options->path, "Form file (.vxo)")->required();
+    dump->add_option("FILE", options->path, "Form file (.vxo; - for standard input)")->required();
     dump->add_option("FORM", options->form, "Form name, matched without regard to case");
     dump->callback([options] { run_dump(*options); });
 }

@@ -14,7 +14,7 @@ void add_list_command(CLI::App& app) {
         "list", "Show the directory: each form's index, name and offset, and how many records "
                 "of each kind its stream holds.");
     auto path = std::make_shared<std::string>();
-    list->add_option("FILE", *path, "Form file (.vxo)")->required();
+    list->add_option("FILE", *path, "Form file (.vxo; - for standard input)")->required();
     list->callback([path] {
         const FormFileInput input(*path);
         const Listing listing = list_form_file(load_form_file(input.path(), input.name()));

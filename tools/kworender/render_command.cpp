@@ -76,7 +76,7 @@ void add_render_command(CLI::App& app) {
         "render", "Write a complete document: the header, one page per form, the end. Without "
                   "FORM names every form of the directory is rendered, in directory order.");
     auto options = std::make_shared<RenderOptions>();
-    render->add_option("FILE", options->path, "Form file (.vxo)")->required();
+    render->add_option("FILE", options->path, "Form file (.vxo; - for standard input)")->required();
     render->add_option("FORM", options->forms,
                        "Forms to render, one page each, matched without regard to case");
     render

@@ -136,7 +136,7 @@ void add_richtext_command(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "richtext", "Print rich text written as form source block lines as a C string literal.");
     auto options = std::make_shared<RichTextOptions>();
-    command->add_option("SOURCE", options->source, "Block lines, or - for standard input")
+    command->add_option("SOURCE", options->source, "Block lines (- for standard input)")
         ->required();
     command->add_flag("--elements", options->elements,
                       "Also print the TEXT elements the library lays it out to");

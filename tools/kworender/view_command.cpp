@@ -48,7 +48,8 @@ void add_view_command(CLI::App& app) {
                 "HTML page: FILE renders its forms through the library first, --document draws "
                 "a document.");
     CLI::Option* file =
-        view->add_option("FILE", request->form_file, "Form file (.vxo)")->type_name("");
+        view->add_option("FILE", request->form_file, "Form file (.vxo; - for standard input)")
+            ->type_name("");
     CLI::Option* forms =
         view->add_option("FORM", request->forms, "Forms to draw, one page each (default: all)")
             ->type_name("");
