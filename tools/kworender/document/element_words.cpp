@@ -18,39 +18,30 @@ std::string number_text(int32_t value, int min_digits = 1) {
     return text;
 }
 
-void add(std::vector<Field>& fields, std::string_view key, int32_t value) {
-    fields.push_back({key, number_text(value)});
+// The element's property lines as the document's format lists them, but for ".N", which the
+// label shows, and the fixed lines, which say nothing about this element.
+template <typename Kind>
+void add_properties(std::vector<Field>& fields, const Kind& element,
+                    const format::ElementFormat<Kind>& element_format) {
+    for (const format::Property<Kind>& property : element_format.properties) {
+        if (property.kind == format::PropertyKind::fixed || property.key == 'N') {
+            continue;
+        }
+        std::string key{'.', property.key};
+        fields.push_back({std::move(key), property.kind == format::PropertyKind::number
+                                              ? number_text(element.*property.number)
+                                              : std::string(1, element.*property.letter)});
+    }
 }
 
 struct FieldsOf {
     std::vector<Field> fields;
 
-    void operator()(const Box& box) {
-        add(fields, ".X", box.x);
-        add(fields, ".Y", box.y);
-        add(fields, ".W", box.w);
-        add(fields, ".H", box.h);
-        add(fields, ".S", box.shade);
-        add(fields, ".T", box.thickness);
-    }
-    void operator()(const Line& line) {
-        add(fields, ".X", line.x);
-        add(fields, ".Y", line.y);
-        add(fields, ".W", line.w);
-        add(fields, ".H", line.h);
-        add(fields, ".T", line.thickness);
-    }
-    void operator()(const Arrow& arrow) {
-        add(fields, ".X", arrow.x);
-        add(fields, ".Y", arrow.y);
-        add(fields, ".T", arrow.size);
-        fields.push_back({".O", std::string(1, arrow.direction)});
-    }
+    void operator()(const Box& box) { add_properties(fields, box, format::BOX_FORMAT); }
+    void operator()(const Line& line) { add_properties(fields, line, format::LINE_FORMAT); }
+    void operator()(const Arrow& arrow) { add_properties(fields, arrow, format::ARROW_FORMAT); }
     void operator()(const Text& text) {
-        add(fields, ".X", text.x);
-        add(fields, ".Y", text.y);
-        add(fields, ".H", text.size);
-        add(fields, ".B", text.bold);
+        add_properties(fields, text, format::TEXT_FORMAT);
         fields.push_back({".S", quoted_line(text.style)});
         fields.push_back({".E", quoted_line(text.content)});
     }

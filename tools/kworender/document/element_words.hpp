@@ -21,7 +21,7 @@ bool equal_but_number(const Element& a, const Element& b);
 // One of the element's lines with its value as text; strings are quoted with bytes outside
 // printable ASCII as \xNN.
 struct Field {
-    std::string_view key; // ".X"
+    std::string key; // ".X"
     std::string value;
 };
 
