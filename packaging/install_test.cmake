@@ -9,6 +9,7 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 set(library ${prefix}/${LIBDIR}/libKWORenderMgmt.so)
 foreach(installed
         ${prefix}/${INCLUDEDIR}/KWORenderMgmt.h
+        ${prefix}/${INCLUDEDIR}/KWORenderRichText.h
         ${library}
         ${library}.${SOVERSION}
         ${prefix}/${LIBDIR}/cmake/KWORenderMgmt/KWORenderMgmtConfig.cmake

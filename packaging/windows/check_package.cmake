@@ -29,6 +29,7 @@ foreach(crt msvcrt ucrt)
   string(TOUPPER ${crt} upper)
   set(build ${${upper}_BUILD})
   list(APPEND expected ${crt}/KWORenderMgmt.dll ${crt}/KWORenderMgmt.h ${crt}/KWORenderMgmt.lib
+                       ${crt}/KWORenderRichText.h
                        ${crt}/README.txt ${crt}/libKWORenderMgmt.dll.a)
   read_cache(${build} KWO_BUILD_TOOLS tools)
   if(tools)
