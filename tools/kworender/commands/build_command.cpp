@@ -4,7 +4,7 @@
 #include "io/atomic_output.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
-#include "source/form_source_builder.hpp"
+#include "formsource/form_source_builder.hpp"
 
 #include <memory>
 

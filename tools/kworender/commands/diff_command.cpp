@@ -3,7 +3,7 @@
 #include "commands.hpp"
 #include "document/document_diff.hpp"
 #include "document_input.hpp"
-#include "html/diff_page.hpp"
+#include "pages/diff_page.hpp"
 #include "io/atomic_output.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"

@@ -1,6 +1,6 @@
 // kworender dump FILE [FORM]: every record decoded, written as a source build reads back.
 #include "commands.hpp"
-#include "formfile/form_dump.hpp"
+#include "formsource/form_dump.hpp"
 #include "io/form_file_input.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"

@@ -3,7 +3,7 @@
 #include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "document/svg_page.hpp"
+#include "pages/svg_page.hpp"
 #include "formfile/form_choice.hpp"
 #include "io/atomic_output.hpp"
 #include "io/form_file_input.hpp"
@@ -12,7 +12,7 @@
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
-#include "library_render.hpp"
+#include "formfile/form_rendering.hpp"
 
 #include <cstdio>
 #include <limits>

@@ -7,7 +7,7 @@
 #include "io/input.hpp"
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
-#include "library_render.hpp"
+#include "formfile/form_rendering.hpp"
 
 #include <memory>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
-#include "source/form_source_builder.hpp"
+#include "formsource/form_source_builder.hpp"
 
 #include "KWORenderMgmt.h"
 

@@ -3,7 +3,7 @@
 #include "commands.hpp"
 #include "document/document_reader.hpp"
 #include "document_input.hpp"
-#include "html/view_page.hpp"
+#include "pages/view_page.hpp"
 #include "io/atomic_output.hpp"
 #include "io/input.hpp"
 #include "io/tool_error.hpp"

@@ -1,4 +1,4 @@
-#include "number_text.hpp"
+#include "document/document_numbers.hpp"
 
 #include <charconv>
 

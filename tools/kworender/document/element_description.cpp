@@ -1,8 +1,8 @@
-#include "element_words.hpp"
+#include "document/element_description.hpp"
 
 #include "document_format.hpp"
 #include "line_cursor.hpp"
-#include "number_text.hpp"
+#include "document/document_numbers.hpp"
 
 #include <type_traits>
 

@@ -2,7 +2,7 @@
 // format's own writer.
 #pragma once
 
-#include "formfile/form_file_format.hpp"
+#include "form_file_format.hpp"
 
 #include <cstddef>
 #include <cstdint>

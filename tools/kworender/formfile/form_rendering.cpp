@@ -1,4 +1,4 @@
-#include "library_render.hpp"
+#include "formfile/form_rendering.hpp"
 
 #include "io/input.hpp"
 #include "io/stream.hpp"

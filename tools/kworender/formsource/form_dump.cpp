@@ -2,8 +2,8 @@
 
 #include "io/quoted_bytes.hpp"
 #include "rich_text_blocks.hpp"
-#include "source/source_lexer.hpp"
-#include "source/source_numbers.hpp"
+#include "formsource/source_lexer.hpp"
+#include "formsource/source_numbers.hpp"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 // record decoded field by field, so that building the dump gives back the same file.
 #pragma once
 
-#include "form_file_reader.hpp"
+#include "formfile/form_file_reader.hpp"
 
 #include <functional>
 #include <string>

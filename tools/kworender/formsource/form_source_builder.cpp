@@ -1,6 +1,6 @@
 #include "form_source_builder.hpp"
 
-#include "formfile/rich_text_blocks.hpp"
+#include "formsource/rich_text_blocks.hpp"
 #include "io/quoted_bytes.hpp"
 #include "source_lexer.hpp"
 #include "source_numbers.hpp"

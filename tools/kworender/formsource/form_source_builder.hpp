@@ -3,8 +3,8 @@
 // entry count and stream offsets are worked out unless the source gives them.
 #pragma once
 
-#include "formfile/bytes.hpp"
-#include "formfile/rich_text_blocks.hpp"
+#include "formfile/form_bytes.hpp"
+#include "formsource/rich_text_blocks.hpp"
 #include "io/line_source.hpp"
 #include "io/tool_error.hpp"
 #include "source_lexer.hpp"

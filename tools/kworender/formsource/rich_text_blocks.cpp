@@ -2,7 +2,7 @@
 
 #include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
-#include "source/source_numbers.hpp"
+#include "formsource/source_numbers.hpp"
 
 #include <algorithm>
 #include <charconv>

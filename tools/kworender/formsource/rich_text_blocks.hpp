@@ -2,7 +2,7 @@
 // for byte. Each code is written as one source token: a=0x40, l=1, s=[800,1280], code=0x71.
 #pragma once
 
-#include "bytes.hpp"
+#include "formfile/form_bytes.hpp"
 
 #include <cstdint>
 #include <span>

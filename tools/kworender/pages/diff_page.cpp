@@ -2,7 +2,7 @@
 
 #include "html_frame.hpp"
 
-#include "document/svg_page.hpp"
+#include "pages/svg_page.hpp"
 
 #include <array>
 

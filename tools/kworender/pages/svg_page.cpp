@@ -1,7 +1,7 @@
 #include "svg_page.hpp"
 
-#include "element_words.hpp"
-#include "windows_1252.hpp"
+#include "document/element_description.hpp"
+#include "document/windows_1252.hpp"
 
 #include <algorithm>
 #include <array>

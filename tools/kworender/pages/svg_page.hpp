@@ -1,7 +1,7 @@
 // One page of a document drawn as SVG on a US Letter sheet, in page units (1/360 inch).
 #pragma once
 
-#include "document.hpp"
+#include "document/document.hpp"
 
 #include <cstdint>
 #include <string>

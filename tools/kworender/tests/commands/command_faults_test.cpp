@@ -1,6 +1,6 @@
 // What every subcommand says when standard output fails, when preview is given what render
 // refuses, and when the command line itself is wrong.
-#include "tool_process.hpp"
+#include "tests/tool_process.hpp"
 
 #include "form_file_builder.hpp"
 

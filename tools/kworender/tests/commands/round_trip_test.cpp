@@ -2,7 +2,7 @@
 // well-formed file may hold, and random files behind a valid header and directory.
 #include "form_file_builder.hpp"
 #include "rich_text_builder.hpp"
-#include "tool_test_support.hpp"
+#include "tests/tool_test_support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The check and preview commands: what they print, where they write, and their status.
-#include "check_command.hpp"
-#include "commands.hpp"
-#include "preview_command.hpp"
+#include "commands/check_command.hpp"
+#include "commands/commands.hpp"
+#include "commands/preview_command.hpp"
 
-#include "document_reader.hpp"
+#include "document/document_reader.hpp"
 #include "io/tool_error.hpp"
 #include "library_documents.hpp"
-#include "svg_page.hpp"
+#include "pages/svg_page.hpp"
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The diff engine: a table of document pairs with exactly the lines each must give, the
 // two ways of matching elements, and the sequence matching underneath.
-#include "document_diff.hpp"
+#include "document/document_diff.hpp"
 
-#include "document_reader.hpp"
-#include "sequence_match.hpp"
+#include "document/document_reader.hpp"
+#include "document/sequence_match.hpp"
 
 #include "capture.hpp"
 

@@ -1,6 +1,6 @@
 // The reader on documents the library wrote, and on broken ones: the first bad line, with
 // its number and what belongs there.
-#include "document_reader.hpp"
+#include "document/document_reader.hpp"
 
 #include "capture.hpp"
 

@@ -5,9 +5,9 @@
 // itself never writes documents, the library does.
 #include "document_writer.hpp"
 
-#include "document_format.hpp"
-#include "number_text.hpp"
-#include "text_codec.hpp"
+#include "document/document_format.hpp"
+#include "document/document_numbers.hpp"
+#include "document/text_codec.hpp"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 // same bytes.
 #pragma once
 
-#include "document.hpp"
+#include "document/document.hpp"
 
 #include <string>
 

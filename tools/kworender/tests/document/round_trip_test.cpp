@@ -1,5 +1,5 @@
 // What the reader takes from a document the library wrote, written back, is that document.
-#include "document_reader.hpp"
+#include "document/document_reader.hpp"
 #include "document_writer.hpp"
 #include "library_documents.hpp"
 

@@ -1,6 +1,6 @@
 // The byte forms of TEXT content and caller strings: both directions, the bytes only one
 // direction knows, and the bytes a document never holds.
-#include "text_codec.hpp"
+#include "document/text_codec.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "form_file_builder.hpp"
 #include "formfile/form_list.hpp"
 #include "rich_text_builder.hpp"
-#include "tool_test_support.hpp"
+#include "tests/tool_test_support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "form_fixtures.hpp"
 #include "library_agreement.hpp"
 #include "rich_text_builder.hpp"
-#include "tool_test_support.hpp"
+#include "tests/tool_test_support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the messages for lines that cannot be built.
 #include "form_file_builder.hpp"
 #include "rich_text_builder.hpp"
-#include "tool_test_support.hpp"
+#include "tests/tool_test_support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // -o as a process sees it: what each kind of target becomes, an output that is an input,
 // and a run interrupted by a signal.
-#include "tool_process.hpp"
+#include "tests/tool_process.hpp"
 
 #include "form_file_builder.hpp"
 

@@ -1,10 +1,10 @@
 // Pages as SVG: the sample page against its golden picture, every page of every library
 // document through a real XML parser, and the drawing of each element kind.
-#include "svg_page.hpp"
+#include "pages/svg_page.hpp"
 
-#include "document_reader.hpp"
-#include "element_words.hpp"
-#include "library_documents.hpp"
+#include "document/document_reader.hpp"
+#include "document/element_description.hpp"
+#include "tests/document/library_documents.hpp"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
