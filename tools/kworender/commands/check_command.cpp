@@ -13,11 +13,6 @@
 
 namespace kworender {
 
-// Enough to see a pattern, few enough to read.
-constexpr std::size_t MAX_REPORTED_ERRORS = 20;
-
-namespace {
-
 [[noreturn]] void throw_read_errors(const ReadResult& result, const std::string& name) {
     std::vector<std::string> messages{name + ": " + describe(*result.error)};
     for (const ReadError& error : result.later_errors) {
@@ -29,8 +24,6 @@ namespace {
     }
     throw ToolError(std::move(messages));
 }
-
-} // namespace
 
 Document read_checked_document(const LineSource& lines, const std::string& name) {
     ReadResult result = read_document(lines, MAX_REPORTED_ERRORS);

@@ -1,9 +1,10 @@
-// kworender list FILE: the directory with each form's record counts.
+// kworender list FILE [--json]: the directory with each form's record counts.
 #include "commands.hpp"
 #include "formfile/form_list.hpp"
 #include "io/form_file_input.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
+#include "json/form_list_json.hpp"
 
 #include <memory>
 
@@ -14,10 +15,19 @@ void add_list_command(CLI::App& app) {
         "list", "Show the directory: each form's index, name and offset, and how many records "
                 "of each kind its stream holds.");
     auto path = std::make_shared<std::string>();
+    auto json = std::make_shared<bool>(false);
     list->add_option("FILE", *path, "Form file (.vxo; - for standard input)")->required();
-    list->callback([path] {
+    list->add_flag("--json", *json, "Write the directory as JSON instead of a table");
+    list->callback([path, json] {
         const FormFileInput input(*path);
-        const Listing listing = list_form_file(load_form_file(input.path(), input.name()));
+        const DecodedFormFile file = load_form_file(input.path(), input.name());
+        if (*json) {
+            const JsonListing listing = list_form_file_json(file);
+            write_stdout(listing.json);
+            fail_on_problems(input.name(), listing.problems);
+            return;
+        }
+        const Listing listing = list_form_file(file);
         write_stdout(listing.table);
         fail_on_problems(input.name(), listing.problems);
     });

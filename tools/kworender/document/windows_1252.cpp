@@ -16,20 +16,22 @@ constexpr std::array<char32_t, 32> HIGH_CONTROLS = {
     0x02DC,      0x2122,      0x0161, 0x203A, 0x0153, REPLACEMENT, 0x017E, 0x0178,
 };
 
-char32_t code_point(unsigned char byte) {
-    if (byte == '\t' || (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0) {
-        return byte;
-    }
-    if (byte >= 0x80) {
+char32_t exact_code_point(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0 && HIGH_CONTROLS[byte - 0x80u] != REPLACEMENT) {
         return HIGH_CONTROLS[byte - 0x80u];
+    }
+    return byte;
+}
+
+char32_t code_point(unsigned char byte) {
+    if (byte == '\t' || (byte >= 0x20 && byte < 0x7F) || byte >= 0x80) {
+        const char32_t c = exact_code_point(byte);
+        return c >= 0x80 && c < 0xA0 ? REPLACEMENT : c;
     }
     return REPLACEMENT;
 }
 
-} // namespace
-
-void append_utf8(std::string& out, unsigned char byte) {
-    const char32_t c = code_point(byte);
+void append_code_point(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -40,6 +42,16 @@ void append_utf8(std::string& out, unsigned char byte) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+} // namespace
+
+void append_utf8(std::string& out, unsigned char byte) {
+    append_code_point(out, code_point(byte));
+}
+
+void append_utf8_exact(std::string& out, unsigned char byte) {
+    append_code_point(out, exact_code_point(byte));
 }
 
 } // namespace kworender

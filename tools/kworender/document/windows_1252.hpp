@@ -10,4 +10,9 @@ namespace kworender {
 // is always valid XML text.
 void append_utf8(std::string& out, unsigned char byte);
 
+// Appends the UTF-8 form of byte's character with nothing replaced: control bytes stay the
+// same code points, and the five unassigned ones become the C1 controls of their value, as
+// browsers decode Windows-1252. For text that may hold any character, such as JSON strings.
+void append_utf8_exact(std::string& out, unsigned char byte);
+
 } // namespace kworender

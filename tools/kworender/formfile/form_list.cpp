@@ -14,19 +14,10 @@ bool is_right_aligned(std::size_t column) {
 }
 
 Row describe_form(const DirEntry& entry, const StreamSummary& walk) {
-    std::string ends_with;
-    if (walk.problem) {
-        ends_with = "error at offset " + std::to_string(walk.problem_offset);
-    } else if (walk.ending_type &&
-               format::stream_role(*walk.ending_type) == format::StreamRole::end_of_form) {
-        ends_with = "end of form";
-    } else if (walk.ending_type) {
-        ends_with = "type " + std::to_string(*walk.ending_type) + " record";
-    }
     return Row{std::to_string(entry.index),  display_name(entry),
                std::to_string(entry.offset), std::to_string(walk.rects),
                std::to_string(walk.texts),   std::to_string(walk.arrows),
-               std::to_string(walk.skipped), ends_with};
+               std::to_string(walk.skipped), walk_ending(walk)};
 }
 
 std::string format_table(const std::vector<Row>& rows) {
@@ -51,6 +42,20 @@ std::string format_table(const std::vector<Row>& rows) {
 }
 
 } // namespace
+
+std::string walk_ending(const StreamSummary& walk) {
+    if (walk.problem) {
+        return "error at offset " + std::to_string(walk.problem_offset);
+    }
+    if (walk.ending_type &&
+        format::stream_role(*walk.ending_type) == format::StreamRole::end_of_form) {
+        return "end of form";
+    }
+    if (walk.ending_type) {
+        return "type " + std::to_string(*walk.ending_type) + " record";
+    }
+    return "";
+}
 
 Listing list_form_file(const DecodedFormFile& file) {
     Listing listing;

@@ -16,4 +16,8 @@ struct Listing {
 
 Listing list_form_file(const DecodedFormFile& file);
 
+// How the walk of a form's stream ended, as the table's last column says it: "end of form",
+// "type 9 record" or "error at offset 212".
+std::string walk_ending(const StreamSummary& walk);
+
 } // namespace kworender

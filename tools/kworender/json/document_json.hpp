@@ -1,0 +1,29 @@
+// A description document as JSON. The pages are written while the document is read, one
+// element at a time, onto a scratch stream; the whole JSON document, header first, is written
+// from it once the reader has found the document well-formed, so a document that is not
+// leaves no JSON behind and a document of any size needs constant memory.
+#pragma once
+
+#include "document/document.hpp"
+#include "document/document_reader.hpp"
+#include "io/line_source.hpp"
+
+#include <cstddef>
+#include <cstdio>
+
+namespace kworender {
+
+struct JsonOptions {
+    bool guids = false; // write the envelope's GUIDs, which are secrets, too
+};
+
+// Reads the document from lines as read_document does and writes its pages onto pages as a
+// JSON array. Throws ToolError when pages cannot take them.
+ReadResult write_pages_json(const LineSource& lines, std::FILE* pages, std::size_t max_errors);
+
+// Writes the JSON document onto out: the header of the document write_pages_json read, then
+// its pages, read back from the start of pages. Throws ToolError when a stream fails.
+void write_document_json(std::FILE* out, const Document& header, std::FILE* pages,
+                         const JsonOptions& options);
+
+} // namespace kworender

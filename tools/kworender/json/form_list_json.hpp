@@ -1,0 +1,18 @@
+// The directory of a form file as JSON: what `list` shows as a table, with the same problems.
+#pragma once
+
+#include "formfile/form_file_reader.hpp"
+
+#include <string>
+#include <vector>
+
+namespace kworender {
+
+struct JsonListing {
+    std::string json;                  // one JSON document, ending in a line feed
+    std::vector<std::string> problems; // one per malformed form stream, as list reports them
+};
+
+JsonListing list_form_file_json(const DecodedFormFile& file);
+
+} // namespace kworender
