@@ -1,0 +1,227 @@
+// kworender json: each fixture document written as JSON, parsed back by a JSON parser, and
+// compared with what check counts in it and with the values it holds.
+#include "commands/check_command.hpp"
+#include "document/document_check.hpp"
+#include "document/document_reader.hpp"
+#include "io/line_input.hpp"
+#include "io/stream.hpp"
+#include "json/document_json.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kworender;
+using nlohmann::json;
+
+const std::string FIXTURES = KWORENDER_JSON_DATA_DIR;
+
+std::string read_back(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        text.append(buffer, read);
+    }
+    return text;
+}
+
+struct Converted {
+    ReadResult result;
+    std::string json; // empty when the document has an error
+};
+
+// What the json command writes for the document at path.
+Converted convert(const std::string& path, bool guids) {
+    LineInput input(path);
+    const Stream pages(std::tmpfile());
+    const Stream out(std::tmpfile());
+    Converted converted{write_pages_json(input.source(), pages.get(), MAX_REPORTED_ERRORS), {}};
+    if (!converted.result.error) {
+        write_document_json(out.get(), converted.result.document, pages.get(), {guids});
+        converted.json = read_back(out.get());
+    }
+    return converted;
+}
+
+DocumentTally tally_of(const std::string& path) {
+    LineInput input(path);
+    DocumentTally tally;
+    const ReadResult result = visit_document(input.source(), tally_visitor(tally));
+    EXPECT_FALSE(result.error) << path;
+    return tally;
+}
+
+struct JsonCase {
+    std::string file;
+    bool guids;
+    // JSON pointers and the values found there.
+    std::vector<std::pair<std::string, json>> values;
+    std::vector<std::string> absent;
+};
+
+const JsonCase CASES[] = {
+    {FIXTURES + "/plain.txt",
+     false,
+     {{"/title", "Plain form"},
+      {"/language", "EN"},
+      {"/page_count", 1},
+      {"/envelope", false},
+      {"/pages/0/page", 1},
+      {"/pages/0/elements/0",
+       {{"type", "BOX"},
+        {"number", 1},
+        {"x", 83},
+        {"y", 202},
+        {"width", 475},
+        {"height", 200},
+        {"shade", 5},
+        {"thickness", 1}}},
+      {"/pages/0/elements/1",
+       {{"type", "LINE"},
+        {"number", 2},
+        {"x", 83},
+        {"y", 452},
+        {"width", 475},
+        {"height", 0},
+        {"thickness", 0}}},
+      {"/pages/0/elements/2",
+       {{"type", "ARROW"},
+        {"number", 3},
+        {"x", 133},
+        {"y", 529},
+        {"size", 0},
+        {"direction", "down"}}},
+      {"/pages/0/elements/3",
+       {{"type", "TEXT"},
+        {"number", 4},
+        {"x", 158},
+        {"y", 626},
+        {"size", 8},
+        {"weight", 0},
+        {"style", "10CN"},
+        {"text", "Total"},
+        {"runs", {{{"text", "Total"}}}}}},
+      // A line label is written bold, so its one run is bold.
+      {"/pages/0/elements/4/weight", 1},
+      {"/pages/0/elements/4/runs", {{{"text", "12a"}, {"bold", true}}}}},
+     {"/guids", "/pages/0/elements/4/style"}},
+    {FIXTURES + "/envelope.txt",
+     false,
+     {{"/title", "Tom & Jerry's <form>"},
+      {"/envelope", true},
+      {"/pages/0/elements/0/text", "Hi, <W> & \"x\" 'y' \u00D7"},
+      {"/pages/0/elements/1/runs",
+       {{{"text", "Read the "}},
+        {{"text", "instructions"}, {"bold", true}},
+        {{"text", " first."}}}}},
+     {"/guids"}},
+    {FIXTURES + "/envelope.txt",
+     true,
+     {{"/guids", {{"user", "{user-1}"}, {"password", "{pass\"word}"}}}},
+     {}},
+    {FIXTURES + "/bold_runs.txt",
+     false,
+     {{"/pages/0/elements/0/text", "Read the instructions first."},
+      {"/pages/0/elements/0/runs",
+       {{{"text", "Read the "}},
+        {{"text", "instructions"}, {"bold", true}},
+        {{"text", " first."}}}},
+      // Starts bold; an empty bold block between two normal ones leaves no run of its own.
+      {"/pages/0/elements/1/weight", 1},
+      {"/pages/0/elements/1/text", "Bold then not, still not"},
+      {"/pages/0/elements/1/runs",
+       {{{"text", "Bold"}, {"bold", true}}, {{"text", " then not, still not"}}}}},
+     {}},
+    {FIXTURES + "/commas.txt",
+     false,
+     {{"/title", "Commas, too"},
+      {"/pages/0/elements/0/text", "48,250"},
+      {"/pages/0/elements/1/runs", {{{"text", "Wages, salaries, tips"}}}}},
+     {}},
+    {FIXTURES + "/windows_1252.txt",
+     false,
+     {{"/title", "Caf\u00E9"},
+      {"/language", "FR"},
+      // The unassigned 0x81 stays a character of its own, U+0081.
+      {"/pages/0/elements/0/text",
+       "\u20AC 5 \u2013 na\u00EFve \u201Cquoted\u201D \u0178\u00FF \u0081"}},
+     {}},
+    {FIXTURES + "/empty_pages.txt",
+     false,
+     {{"/page_count", 4},
+      {"/pages/1", {{"page", 2}, {"elements", json::array()}}},
+      {"/pages/2/elements/0/text", "three"},
+      {"/pages/3", {{"page", 4}, {"elements", json::array()}}}},
+     {"/pages/4"}},
+    // Elements before the first PAGE block are a page without a number.
+    {KWO_TEST_DATA_DIR "/golden_envelope.txt", false, {{"/pages/0/page", nullptr}}, {}},
+};
+
+TEST(JsonCommand, WritesWhatCheckCountsAndTheValuesTheDocumentHolds) {
+    for (const JsonCase& c : CASES) {
+        SCOPED_TRACE(c.file + (c.guids ? " --guids" : ""));
+        const Converted converted = convert(c.file, c.guids);
+        ASSERT_FALSE(converted.result.error);
+        const json document = json::parse(converted.json);
+
+        const DocumentTally tally = tally_of(c.file);
+        ASSERT_EQ(document["pages"].size(), tally.pages);
+        ElementCounts counts;
+        for (const json& page : document["pages"]) {
+            for (const json& element : page["elements"]) {
+                const std::string type = element["type"];
+                ++(type == "BOX"    ? counts.boxes
+                   : type == "LINE" ? counts.lines
+                   : type == "TEXT" ? counts.texts
+                                    : counts.arrows);
+                EXPECT_TRUE(type == "BOX" || type == "LINE" || type == "ARROW" || type == "TEXT");
+            }
+        }
+        EXPECT_EQ(counts, tally.elements);
+
+        for (const auto& [pointer, value] : c.values) {
+            const json::json_pointer at(pointer);
+            ASSERT_TRUE(document.contains(at)) << pointer;
+            EXPECT_EQ(document[at], value) << pointer;
+        }
+        for (const std::string& pointer : c.absent) {
+            EXPECT_FALSE(document.contains(json::json_pointer(pointer))) << pointer;
+        }
+    }
+}
+
+TEST(JsonCommand, EveryTextsRunsMakeUpItsText) {
+    for (const JsonCase& c : CASES) {
+        SCOPED_TRACE(c.file);
+        const json document = json::parse(convert(c.file, false).json);
+        for (const json& page : document["pages"]) {
+            for (const json& element : page["elements"]) {
+                if (element["type"] != "TEXT") {
+                    continue;
+                }
+                std::string joined;
+                for (const json& run : element["runs"]) {
+                    EXPECT_FALSE(run["text"].get<std::string>().empty());
+                    joined += run["text"].get<std::string>();
+                }
+                EXPECT_EQ(joined, element["text"]);
+            }
+        }
+    }
+}
+
+TEST(JsonCommand, ADocumentCheckRejectsHasItsErrorAndNoJson) {
+    const Converted converted = convert(KWORENDER_TEST_DATA_DIR "/broken_page.txt", false);
+    ASSERT_TRUE(converted.result.error);
+    EXPECT_EQ(converted.result.error->line, 27u);
+    EXPECT_TRUE(converted.json.empty());
+}
+
+} // namespace
