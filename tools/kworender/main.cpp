@@ -104,10 +104,10 @@ int main(int argc, char** argv) {
     kworender::add_build_command(app);
     kworender::add_richtext_command(app);
     kworender::add_check_command(app);
+    kworender::add_json_command(app);
     kworender::add_preview_command(app);
     kworender::add_diff_command(app);
     kworender::add_view_command(app);
-    kworender::add_json_command(app);
 
     if (const auto message = unknown_command(app, argc, argv)) {
         kworender::report(*message);
