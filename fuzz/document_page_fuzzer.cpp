@@ -3,15 +3,23 @@
 // even), goes through the tool's document reader and every page it holds through the SVG
 // writer. Each page must be well-formed XML holding only the writer's own elements and
 // attributes, each TEXT element's content must come out as that element's text and nothing
-// else, and a document the library wrote must read back without an error.
+// else, and a document the library wrote must read back without an error. The same document
+// goes through kworender json too: its pages are always a valid JSON array and, for a
+// well-formed document, the whole output is valid JSON (UTF-8 included) holding every page
+// and element the reader read, each TEXT's runs making up its text.
 #include "document_contract.hpp"
 #include "fuzz_input.hpp"
 
 #include "document/document_reader.hpp"
-#include "pages/svg_page.hpp"
 #include "document/windows_1252.hpp"
+#include "io/stream.hpp"
+#include "pages/svg_page.hpp"
+#include "scratch_file.h"
+#include "json/document_json.hpp"
 
 #include "KWORenderMgmt.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -277,6 +285,61 @@ void check_svg(std::string_view svg, const Page& page) {
     require(next_text == texts.size(), "one text element per TEXT element");
 }
 
+// Parses text as JSON, which must succeed: nlohmann/json refuses invalid UTF-8 too.
+nlohmann::json parse_json(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& error) {
+        kwo_fuzz::contract_violated("the output is valid JSON", error.what());
+    }
+}
+
+// What a stream holds, from its start.
+std::string read_back(std::FILE* stream) {
+    std::string text;
+    require(std::fflush(stream) == 0 && std::fseek(stream, 0, SEEK_SET) == 0,
+            "the scratch stream reads back");
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        text.append(buffer, read);
+    }
+    return text;
+}
+
+// The document as kworender json writes it, checked against what the reader read.
+void check_json(const std::string& document, const ReadResult& read) {
+    const Stream pages(kwo_open_scratch_file());
+    require(pages != nullptr, "a scratch file opens");
+    const ReadResult result = write_pages_json(lines_of(document), pages.get(), 20);
+    require(result.error.has_value() == read.error.has_value(),
+            "json finds an error where the reader does");
+    require(parse_json(read_back(pages.get())).is_array(), "the pages are an array");
+    if (result.error) {
+        return;
+    }
+    kwo_fuzz::CapturedStream out;
+    write_document_json(out.out(), result.document, pages.get(), {true});
+    const nlohmann::json json = parse_json(out.text());
+    require(json.at("pages").size() == read.document.pages.size(), "every page is written");
+    for (std::size_t p = 0; p < read.document.pages.size(); ++p) {
+        const nlohmann::json& elements = json["pages"][p].at("elements");
+        require(elements.size() == read.document.pages[p].elements.size(),
+                "every element is written");
+        for (const nlohmann::json& element : elements) {
+            if (element.at("type") != "TEXT") {
+                continue;
+            }
+            std::string joined;
+            for (const nlohmann::json& run : element.at("runs")) {
+                joined += run.at("text").get<std::string>();
+            }
+            require(joined == element.at("text").get<std::string>(),
+                    "a TEXT's runs make up its text");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -297,5 +360,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const Page& page : result.document.pages) {
         check_svg(svg_page(page), page);
     }
+    check_json(document, result);
     return 0;
 }
