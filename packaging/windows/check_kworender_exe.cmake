@@ -6,7 +6,8 @@
 string(REPLACE "|" ";" launcher "${LAUNCHER}")
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(COPY ${TOOL} ${DLL} ${DATA_DIR}/two_forms.src ${DATA_DIR}/cut_short.src DESTINATION ${WORK_DIR})
+file(COPY ${TOOL} ${DLL} ${DATA_DIR}/two_forms.src ${DATA_DIR}/cut_short.src
+          ${DATA_DIR}/two_forms_envelope.txt DESTINATION ${WORK_DIR})
 get_filename_component(tool ${TOOL} NAME)
 
 set(failures "")
@@ -59,6 +60,14 @@ check(EXIT 0 STDOUT ${DATA_DIR}/two_forms_envelope.txt
 check(EXIT 0 ARGS render two_forms.vxo -o rendered.txt)
 check_same_bytes(${WORK_DIR}/rendered.txt ${DATA_DIR}/two_forms_document.txt)
 check(EXIT 0 STDOUT ${DATA_DIR}/two_forms_list.txt ARGS list two_forms.vxo)
+check(EXIT 0 STDOUT ${DATA_DIR}/two_forms_list.json ARGS list --json two_forms.vxo)
+# json spools its pages in a temporary file, which the Windows runtime makes its own way.
+check(EXIT 0 STDOUT ${DATA_DIR}/two_forms_envelope.json ARGS json two_forms_envelope.txt)
+check(EXIT 0 ARGS json two_forms_envelope.txt -o two_forms.json)
+check_same_bytes(${WORK_DIR}/two_forms.json ${DATA_DIR}/two_forms_envelope.json)
+check(EXIT 1 STDOUT /dev/null
+      STDERR "kworender: two_forms.src: line 1: expected \"FORMINFORMATION\" or \"<KWOFILE>\", found \"# FORMA: a box, a text, a skipped record\"...\nkworender: two_forms.src: line 19: expected \"ASCIIDATAAPPR\", found the end of the document"
+      ARGS json two_forms.src)
 check(EXIT 1 STDERR "kworender: missing.vxo: cannot open: No such file or directory"
       ARGS render missing.vxo)
 check(EXIT 1
