@@ -30,8 +30,12 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::document;
+using namespace kworender::pages;
+using namespace kworender::json;
 using kwo_fuzz::require;
+using kworender::io::lines_of;
+using kworender::io::Stream;
 
 std::string text_of(std::span<const uint8_t> bytes) {
     return {bytes.begin(), bytes.end()};

@@ -12,14 +12,14 @@ namespace kworender {
 
 // The document as read, or a ToolError naming the input and each bad line (up to a limit,
 // then how many more), as check reports them; for the commands that read documents.
-Document read_checked_document(const LineSource& lines, const std::string& name);
+document::Document read_checked_document(const io::LineSource& lines, const std::string& name);
 
 // How many bad lines check reports before it only counts them: enough to see a pattern, few
 // enough to read.
 inline constexpr std::size_t MAX_REPORTED_ERRORS = 20;
 
 // Throws the ToolError check throws for a result with an error.
-[[noreturn]] void throw_read_errors(const ReadResult& result, const std::string& name);
+[[noreturn]] void throw_read_errors(const document::ReadResult& result, const std::string& name);
 
 struct CheckResult {
     std::string summary;               // "ok: 1 page, ...", without its line feed

@@ -16,24 +16,25 @@ namespace {
 struct JsonRequest {
     std::string document;
     std::string output; // empty: standard output
-    JsonOptions options;
+    json::JsonOptions options;
 };
 
 void run_json(const JsonRequest& request) {
-    refuse_output_over_inputs(request.output, {request.document});
-    LineInput input(request.document);
+    io::refuse_output_over_inputs(request.output, {request.document});
+    io::LineInput input(request.document);
     // The pages wait in a temporary file until the document has been read to its end and
     // found well-formed: nothing reaches the output for one that is not.
-    const Stream pages(std::tmpfile());
+    const io::Stream pages(std::tmpfile());
     if (!pages) {
-        throw ToolError("cannot open a temporary file for the JSON pages");
+        throw io::ToolError("cannot open a temporary file for the JSON pages");
     }
-    const ReadResult result = write_pages_json(input.source(), pages.get(), MAX_REPORTED_ERRORS);
+    const document::ReadResult result =
+        json::write_pages_json(input.source(), pages.get(), MAX_REPORTED_ERRORS);
     if (result.error) {
         throw_read_errors(result, input.name());
     }
-    AtomicOutput output(request.output.empty() ? "-" : request.output);
-    write_document_json(output.stream(), result.document, pages.get(), request.options);
+    io::AtomicOutput output(request.output.empty() ? "-" : request.output);
+    json::write_document_json(output.stream(), result.document, pages.get(), request.options);
     output.commit();
 }
 

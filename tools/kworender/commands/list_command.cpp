@@ -15,21 +15,21 @@ void add_list_command(CLI::App& app) {
         "list", "Show the directory: each form's index, name and offset, and how many records "
                 "of each kind its stream holds.");
     auto path = std::make_shared<std::string>();
-    auto json = std::make_shared<bool>(false);
+    auto as_json = std::make_shared<bool>(false);
     list->add_option("FILE", *path, "Form file (.vxo; - for standard input)")->required();
-    list->add_flag("--json", *json, "Write the directory as JSON instead of a table");
-    list->callback([path, json] {
-        const FormFileInput input(*path);
-        const DecodedFormFile file = load_form_file(input.path(), input.name());
-        if (*json) {
-            const JsonListing listing = list_form_file_json(file);
-            write_stdout(listing.json);
-            fail_on_problems(input.name(), listing.problems);
+    list->add_flag("--json", *as_json, "Write the directory as JSON instead of a table");
+    list->callback([path, as_json] {
+        const io::FormFileInput input(*path);
+        const formfile::CheckedFormFile file = formfile::load_form_file(input.path(), input.name());
+        if (*as_json) {
+            const json::JsonListing listing = json::list_form_file_json(file);
+            io::write_stdout(listing.json);
+            io::fail_on_problems(input.name(), listing.problems);
             return;
         }
-        const Listing listing = list_form_file(file);
-        write_stdout(listing.table);
-        fail_on_problems(input.name(), listing.problems);
+        const formfile::Listing listing = formfile::list_form_file(file);
+        io::write_stdout(listing.table);
+        io::fail_on_problems(input.name(), listing.problems);
     });
 }
 

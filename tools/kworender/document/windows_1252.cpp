@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
@@ -54,4 +54,4 @@ void append_utf8_exact(std::string& out, unsigned char byte) {
     append_code_point(out, exact_code_point(byte));
 }
 
-} // namespace kworender
+} // namespace kworender::document

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace kworender {
+namespace kworender::document {
 
 // Appends the UTF-8 form of byte's character. Bytes with no printable character there
 // (control bytes but the tab, and the five unassigned ones) become U+FFFD, so the result
@@ -15,4 +15,4 @@ void append_utf8(std::string& out, unsigned char byte);
 // browsers decode Windows-1252. For text that may hold any character, such as JSON strings.
 void append_utf8_exact(std::string& out, unsigned char byte);
 
-} // namespace kworender
+} // namespace kworender::document

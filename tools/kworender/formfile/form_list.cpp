@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace kworender {
+namespace kworender::formfile {
 namespace {
 
 enum Column { INDEX, NAME, OFFSET, RECT, TEXT, ARROW, SKIPPED, ENDS_WITH, COLUMNS };
@@ -13,7 +13,7 @@ bool is_right_aligned(std::size_t column) {
     return column != NAME && column != ENDS_WITH;
 }
 
-Row describe_form(const DirEntry& entry, const StreamSummary& walk) {
+Row describe_form(const FormDirEntry& entry, const StreamSummary& walk) {
     return Row{std::to_string(entry.index),  display_name(entry),
                std::to_string(entry.offset), std::to_string(walk.rects),
                std::to_string(walk.texts),   std::to_string(walk.arrows),
@@ -48,7 +48,7 @@ std::string walk_ending(const StreamSummary& walk) {
         return "error at offset " + std::to_string(walk.problem_offset);
     }
     if (walk.ending_type &&
-        format::stream_role(*walk.ending_type) == format::StreamRole::end_of_form) {
+        form_format::stream_role(*walk.ending_type) == form_format::StreamRole::end_of_form) {
         return "end of form";
     }
     if (walk.ending_type) {
@@ -57,12 +57,12 @@ std::string walk_ending(const StreamSummary& walk) {
     return "";
 }
 
-Listing list_form_file(const DecodedFormFile& file) {
+Listing list_form_file(const CheckedFormFile& file) {
     Listing listing;
     std::vector<Row> rows{
         Row{"index", "name", "offset", "rect", "text", "arrow", "skipped", "ends with"}};
     const StreamSummaries walks(file);
-    for (const DirEntry& entry : file.directory) {
+    for (const FormDirEntry& entry : file.directory) {
         const StreamSummary& walk = walks.of(entry);
         rows.push_back(describe_form(entry, walk));
         if (walk.problem) {
@@ -73,4 +73,4 @@ Listing list_form_file(const DecodedFormFile& file) {
     return listing;
 }
 
-} // namespace kworender
+} // namespace kworender::formfile

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formfile {
 
 struct Listing {
     std::string table;
     std::vector<std::string> problems; // one per malformed form stream
 };
 
-Listing list_form_file(const DecodedFormFile& file);
+Listing list_form_file(const CheckedFormFile& file);
 
 // How the walk of a form's stream ended, as the table's last column says it: "end of form",
 // "type 9 record" or "error at offset 212".
 std::string walk_ending(const StreamSummary& walk);
 
-} // namespace kworender
+} // namespace kworender::formfile

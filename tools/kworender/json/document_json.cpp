@@ -12,10 +12,12 @@
 #include <type_traits>
 #include <variant>
 
-namespace kworender {
+namespace kworender::json {
 namespace {
 
 using nlohmann::ordered_json;
+using namespace document;
+using io::ToolError;
 
 void write_text(std::FILE* out, std::string_view text) {
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
@@ -184,7 +186,7 @@ void copy_stream(std::FILE* from, std::FILE* to) {
 
 } // namespace
 
-ReadResult write_pages_json(const LineSource& lines, std::FILE* pages, std::size_t max_errors) {
+ReadResult write_pages_json(const io::LineSource& lines, std::FILE* pages, std::size_t max_errors) {
     PagesWriter writer(pages);
     const DocumentVisitor visitor{[&writer](std::optional<int32_t> number) { writer.page(number); },
                                   [&writer](Element&& element) { writer.element(element); }};
@@ -210,4 +212,4 @@ void write_document_json(std::FILE* out, const Document& header, std::FILE* page
     write_text(out, "}\n");
 }
 
-} // namespace kworender
+} // namespace kworender::json

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace kworender {
+namespace kworender::json {
 
 struct JsonOptions {
     bool guids = false; // write the envelope's GUIDs, which are secrets, too
@@ -19,11 +19,12 @@ struct JsonOptions {
 
 // Reads the document from lines as read_document does and writes its pages onto pages as a
 // JSON array. Throws ToolError when pages cannot take them.
-ReadResult write_pages_json(const LineSource& lines, std::FILE* pages, std::size_t max_errors);
+document::ReadResult write_pages_json(const io::LineSource& lines, std::FILE* pages,
+                                      std::size_t max_errors);
 
 // Writes the JSON document onto out: the header of the document write_pages_json read, then
 // its pages, read back from the start of pages. Throws ToolError when a stream fails.
-void write_document_json(std::FILE* out, const Document& header, std::FILE* pages,
+void write_document_json(std::FILE* out, const document::Document& header, std::FILE* pages,
                          const JsonOptions& options);
 
-} // namespace kworender
+} // namespace kworender::json

@@ -6,14 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kworender {
+namespace kworender::json {
 
-JsonListing list_form_file_json(const DecodedFormFile& file) {
+JsonListing list_form_file_json(const formfile::CheckedFormFile& file) {
+    using namespace formfile;
     using nlohmann::ordered_json;
     JsonListing listing;
     std::string forms;
     const StreamSummaries walks(file);
-    for (const DirEntry& entry : file.directory) {
+    for (const FormDirEntry& entry : file.directory) {
         const StreamSummary& walk = walks.of(entry);
         const ordered_json form = {
             {"index", entry.index},          {"name", unicode_string(entry.name)},
@@ -31,4 +32,4 @@ JsonListing list_form_file_json(const DecodedFormFile& file) {
     return listing;
 }
 
-} // namespace kworender
+} // namespace kworender::json

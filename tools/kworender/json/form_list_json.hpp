@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::json {
 
 struct JsonListing {
     std::string json;                  // one JSON document, ending in a line feed
     std::vector<std::string> problems; // one per malformed form stream, as list reports them
 };
 
-JsonListing list_form_file_json(const DecodedFormFile& file);
+JsonListing list_form_file_json(const formfile::CheckedFormFile& file);
 
-} // namespace kworender
+} // namespace kworender::json

@@ -4,15 +4,15 @@
 
 #include <string>
 
-namespace kworender {
+namespace kworender::json {
 
 nlohmann::ordered_json unicode_string(std::string_view windows_1252) {
     std::string utf8;
     utf8.reserve(windows_1252.size());
     for (const char c : windows_1252) {
-        append_utf8_exact(utf8, static_cast<unsigned char>(c));
+        document::append_utf8_exact(utf8, static_cast<unsigned char>(c));
     }
     return utf8;
 }
 
-} // namespace kworender
+} // namespace kworender::json

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-namespace kworender {
+namespace kworender::json {
 
 // Every byte as its character, none replaced (document/windows_1252.hpp), in a JSON string.
 nlohmann::ordered_json unicode_string(std::string_view windows_1252);
 
-} // namespace kworender
+} // namespace kworender::json

@@ -17,7 +17,9 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::formsource;
+using kworender::formfile::Bytes;
+using kworender::io::Stream;
 
 // The string richtext prints for the block lines, its last NUL included, as its length says.
 std::string richtext_bytes(const std::vector<std::string>& lines) {

@@ -15,7 +15,12 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::document;
+using kworender::MAX_REPORTED_ERRORS;
+using kworender::io::LineInput;
+using kworender::io::Stream;
+using kworender::json::write_document_json;
+using kworender::json::write_pages_json;
 using nlohmann::json;
 
 const std::string FIXTURES = KWORENDER_JSON_DATA_DIR;
