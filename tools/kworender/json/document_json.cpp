@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace kworender::json {
 namespace {
@@ -42,38 +44,21 @@ std::string_view direction_name(char letter) {
     }
 }
 
-// The content split where its weight switches: pieces of one weight, none empty, the first
-// bold when ".B" is 1 (as view draws it).
-ordered_json text_runs(const Text& text) {
-    ordered_json runs = ordered_json::array();
+// The content split where its weight switches, as (Windows-1252 bytes, bold) pieces of one
+// weight, none empty; the first is bold when ".B" is 1 (as view draws it).
+std::vector<std::pair<std::string, bool>> weight_pieces(const Text& text) {
+    std::vector<std::pair<std::string, bool>> pieces;
     bool bold = text.bold == 1;
-    std::string piece;
-    const auto end_piece = [&] {
-        if (piece.empty()) {
-            return;
-        }
-        if (!runs.empty() && runs.back().contains("bold") == bold) {
-            runs.back()["text"] =
-                runs.back()["text"].get<std::string>() + unicode_string(piece).get<std::string>();
-        } else {
-            ordered_json run = {{"text", unicode_string(piece)}};
-            if (bold) {
-                run["bold"] = true;
-            }
-            runs.push_back(std::move(run));
-        }
-        piece.clear();
-    };
     for (const char c : text.content) {
         if (c == TOGGLE_MARK) {
-            end_piece();
             bold = !bold;
+        } else if (!pieces.empty() && pieces.back().second == bold) {
+            pieces.back().first += c;
         } else {
-            piece += c;
+            pieces.emplace_back(std::string(1, c), bold);
         }
     }
-    end_piece();
-    return runs;
+    return pieces;
 }
 
 std::string without_marks(const std::string& content) {
@@ -86,40 +71,80 @@ std::string without_marks(const std::string& content) {
     return text;
 }
 
-ordered_json element_json(const Element& element) {
-    return std::visit(
-        [](const auto& e) -> ordered_json {
-            using Kind = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<Kind, Box>) {
-                return {{"type", "BOX"},    {"number", e.number},
-                        {"x", e.x},         {"y", e.y},
-                        {"width", e.w},     {"height", e.h},
-                        {"shade", e.shade}, {"thickness", e.thickness}};
-            } else if constexpr (std::is_same_v<Kind, Line>) {
-                return {{"type", "LINE"},
-                        {"number", e.number},
-                        {"x", e.x},
-                        {"y", e.y},
-                        {"width", e.w},
-                        {"height", e.h},
-                        {"thickness", e.thickness}};
-            } else if constexpr (std::is_same_v<Kind, Arrow>) {
-                return {{"type", "ARROW"}, {"number", e.number},
-                        {"x", e.x},        {"y", e.y},
-                        {"size", e.size},  {"direction", direction_name(e.direction)}};
-            } else {
-                ordered_json text = {{"type", "TEXT"}, {"number", e.number}, {"x", e.x},
-                                     {"y", e.y},       {"size", e.size},     {"weight", e.bold}};
-                if (!e.style.empty()) {
-                    text["style"] = unicode_string(e.style);
-                }
-                text["text"] = unicode_string(without_marks(e.content));
-                text["runs"] = text_runs(e);
-                return text;
+// Each kind's JSON object, made once with its names in order and refilled for every element,
+// so that an element costs no allocation for the names and the numbers.
+class ElementJson {
+  public:
+    const ordered_json& operator()(const Element& element) {
+        return std::visit([this](const auto& e) -> const ordered_json& { return fill(e); },
+                          element);
+    }
+
+  private:
+    static void place(ordered_json& object, int32_t x, int32_t y, int32_t number) {
+        object["number"] = number;
+        object["x"] = x;
+        object["y"] = y;
+    }
+
+    const ordered_json& fill(const Box& e) {
+        place(box_, e.x, e.y, e.number);
+        box_["width"] = e.w;
+        box_["height"] = e.h;
+        box_["shade"] = e.shade;
+        box_["thickness"] = e.thickness;
+        return box_;
+    }
+
+    const ordered_json& fill(const Line& e) {
+        place(line_, e.x, e.y, e.number);
+        line_["width"] = e.w;
+        line_["height"] = e.h;
+        line_["thickness"] = e.thickness;
+        return line_;
+    }
+
+    const ordered_json& fill(const Arrow& e) {
+        place(arrow_, e.x, e.y, e.number);
+        arrow_["size"] = e.size;
+        arrow_["direction"] = direction_name(e.direction);
+        return arrow_;
+    }
+
+    const ordered_json& fill(const Text& e) {
+        ordered_json& text = e.style.empty() ? text_ : styled_text_;
+        place(text, e.x, e.y, e.number);
+        text["size"] = e.size;
+        text["weight"] = e.bold;
+        if (!e.style.empty()) {
+            text["style"] = unicode_string(e.style);
+        }
+        text["text"] = unicode_string(without_marks(e.content));
+        ordered_json& runs = text["runs"];
+        runs.clear();
+        for (const auto& [piece, bold] : weight_pieces(e)) {
+            ordered_json run = {{"text", unicode_string(piece)}};
+            if (bold) {
+                run["bold"] = true;
             }
-        },
-        element);
-}
+            runs.push_back(std::move(run));
+        }
+        return text;
+    }
+
+    ordered_json box_ = {{"type", "BOX"}, {"number", 0}, {"x", 0},     {"y", 0},
+                         {"width", 0},    {"height", 0}, {"shade", 0}, {"thickness", 0}};
+    ordered_json line_ = {{"type", "LINE"}, {"number", 0}, {"x", 0},        {"y", 0},
+                          {"width", 0},     {"height", 0}, {"thickness", 0}};
+    ordered_json arrow_ = {{"type", "ARROW"}, {"number", 0}, {"x", 0},
+                           {"y", 0},          {"size", 0},   {"direction", ""}};
+    ordered_json text_ = {
+        {"type", "TEXT"}, {"number", 0}, {"x", 0},     {"y", 0},
+        {"size", 0},      {"weight", 0}, {"text", ""}, {"runs", ordered_json::array()}};
+    ordered_json styled_text_ = {{"type", "TEXT"}, {"number", 0}, {"x", 0},
+                                 {"y", 0},         {"size", 0},   {"weight", 0},
+                                 {"style", ""},    {"text", ""},  {"runs", ordered_json::array()}};
+};
 
 // The pages array as the reader hands pages and elements over.
 class PagesWriter {
@@ -140,7 +165,7 @@ class PagesWriter {
 
     void element(const Element& element) {
         write_text(out_, elements_ ? ",\n" : "\n");
-        write_value(out_, element_json(element));
+        write_value(out_, element_json_(element));
         ++elements_;
     }
 
@@ -158,6 +183,7 @@ class PagesWriter {
     }
 
     std::FILE* out_;
+    ElementJson element_json_;
     std::size_t pages_ = 0;
     std::size_t elements_ = 0;
     bool page_open_ = false;
