@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,10 +110,10 @@ constexpr const char* LAST_PAGE = "PAGE\n.P 02\n.O 0\n.M 0\n.F L\n.2 0\n"
                                   "ARROW\n.X 83\n.Y 229\n.T 0\n.O R\n.N 0001\n"
                                   "TEXT\n.X 308\n.Y 676\n.H 8\n.B 1\n.A 0\n.N 0002\n.E The end\n";
 
-// check and preview --document hold a page at a time, not the document: a 100 MB document,
+// check, json and preview --document hold a page at a time, not the document: a 100 MB document,
 // whose pages and elements take about three times that when all are held, is read in the 64 MiB
 // the limit allows, with the results it gives without the limit.
-TEST(BoundedMemory, CheckAndPreviewReadALargeDocumentAPageAtATime) {
+TEST(BoundedMemory, CheckJsonAndPreviewReadALargeDocumentAPageAtATime) {
     if (ADDRESS_SANITIZER) {
         GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
     }
@@ -153,6 +154,31 @@ TEST(BoundedMemory, CheckAndPreviewReadALargeDocumentAPageAtATime) {
     EXPECT_EQ(previewed.status, 0);
     EXPECT_EQ(previewed.err, "");
     EXPECT_EQ(previewed.out, expected.out);
+
+    // json writes each element as it reads it: every page and element is there, one a line,
+    // and the last page is written as it is for the document that holds only that page.
+    const std::string json = dir.file("large.json");
+    const Finished converted = run_limited({KWORENDER_TOOL, "json", large, "-o", json}, dir);
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.err, "");
+    std::size_t lines = 0;
+    std::string tail;
+    {
+        std::ifstream in(json, std::ios::binary);
+        std::vector<char> chunk(1 << 16);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount()) {
+            const auto read = static_cast<std::size_t>(in.gcount());
+            lines += static_cast<std::size_t>(std::count(chunk.data(), chunk.data() + read, '\n'));
+            tail = tail.substr(tail.size() > 4096 ? tail.size() - 4096 : 0) +
+                   std::string(chunk.data(), read);
+        }
+    }
+    EXPECT_EQ(lines, static_cast<std::size_t>(pages + 1) + 2 * boxes + 2 + 1);
+    const Finished alone_json = run_limited({KWORENDER_TOOL, "json", alone}, dir);
+    ASSERT_EQ(alone_json.status, 0) << alone_json.err;
+    const std::string last_page = alone_json.out.substr(alone_json.out.find("\n{\"page\":"));
+    ASSERT_NE(last_page.find("The end"), std::string::npos);
+    EXPECT_TRUE(tail.ends_with(last_page));
 
     // diff holds both documents whole, which the limit does not allow: that is trouble, and
     // trouble is status 2 for diff, as for any diff.
