@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,14 +23,14 @@ using nlohmann::ordered_json;
 using namespace document;
 using io::ToolError;
 
-void write_text(std::FILE* out, std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-        throw ToolError("cannot write the JSON");
-    }
+// Writes text; false when out failed. The output's own error is reported where it is
+// committed, with the output's name, as every command reports it.
+bool write_text(std::FILE* out, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
-void write_value(std::FILE* out, const ordered_json& value) {
-    write_text(out, value.dump());
+bool write_value(std::FILE* out, const ordered_json& value) {
+    return write_text(out, value.dump());
 }
 
 std::string_view direction_name(char letter) {
@@ -149,35 +151,42 @@ class ElementJson {
 // The pages array as the reader hands pages and elements over.
 class PagesWriter {
   public:
-    explicit PagesWriter(std::FILE* out) : out_(out) { write_text(out_, "["); }
+    explicit PagesWriter(std::FILE* out) : out_(out) { write("["); }
 
     void page(std::optional<int32_t> number) {
         end_page();
         // One page or element a line, so that a person can read and grep it too.
-        write_text(out_, pages_ ? ",\n" : "\n");
-        write_text(out_, "{\"page\":");
-        write_value(out_, number ? ordered_json(*number) : ordered_json(nullptr));
-        write_text(out_, ",\"elements\":[");
+        write(pages_ ? ",\n" : "\n");
+        write("{\"page\":");
+        write(number ? ordered_json(*number).dump() : "null");
+        write(",\"elements\":[");
         ++pages_;
         elements_ = 0;
         page_open_ = true;
     }
 
     void element(const Element& element) {
-        write_text(out_, elements_ ? ",\n" : "\n");
-        write_value(out_, element_json_(element));
+        write(elements_ ? ",\n" : "\n");
+        write(element_json_(element).dump());
         ++elements_;
     }
 
     void finish() {
         end_page();
-        write_text(out_, "]");
+        write("]");
     }
 
   private:
+    void write(std::string_view text) {
+        if (!write_text(out_, text)) {
+            throw ToolError("cannot write the JSON pages to a temporary file: " +
+                            std::string(std::strerror(errno)));
+        }
+    }
+
     void end_page() {
         if (page_open_) {
-            write_text(out_, "]}");
+            write("]}");
             page_open_ = false;
         }
     }
@@ -198,15 +207,19 @@ void member(std::FILE* out, std::string_view name, const ordered_json& value) {
 
 void copy_stream(std::FILE* from, std::FILE* to) {
     if (std::fflush(from) != 0 || std::fseek(from, 0, SEEK_SET) != 0) {
-        throw ToolError("cannot read back the JSON pages");
+        throw ToolError("cannot read back the JSON pages from their temporary file: " +
+                        std::string(std::strerror(errno)));
     }
     std::array<char, 1 << 16> buffer;
     std::size_t read = 0;
     while ((read = std::fread(buffer.data(), 1, buffer.size(), from)) > 0) {
-        write_text(to, {buffer.data(), read});
+        if (!write_text(to, {buffer.data(), read})) {
+            return; // the output has failed: no use reading on
+        }
     }
     if (std::ferror(from)) {
-        throw ToolError("cannot read back the JSON pages");
+        throw ToolError("cannot read back the JSON pages from their temporary file: " +
+                        std::string(std::strerror(errno)));
     }
 }
 

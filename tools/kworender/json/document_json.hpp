@@ -18,12 +18,13 @@ struct JsonOptions {
 };
 
 // Reads the document from lines as read_document does and writes its pages onto pages as a
-// JSON array. Throws ToolError when pages cannot take them.
+// JSON array. Throws io::ToolError when pages cannot take them.
 document::ReadResult write_pages_json(const io::LineSource& lines, std::FILE* pages,
                                       std::size_t max_errors);
 
 // Writes the JSON document onto out: the header of the document write_pages_json read, then
-// its pages, read back from the start of pages. Throws ToolError when a stream fails.
+// its pages, read back from the start of pages. Throws io::ToolError when pages cannot be
+// read back; a failing out is left with its error set, for its owner to report.
 void write_document_json(std::FILE* out, const document::Document& header, std::FILE* pages,
                          const JsonOptions& options);
 

@@ -33,6 +33,8 @@ TEST(Commands, ReportAStandardOutputThatFails) {
         {"list", "two_forms.vxo"},
         {"dump", "two_forms.vxo"},
         {"check", document},
+        {"json", document},
+        {"list", "--json", "two_forms.vxo"},
         {"preview", "--document", document},
         {"preview", "two_forms.vxo", "FORMA"},
         {"--version"},
