@@ -4,6 +4,7 @@
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "io/line_input.hpp"
+#include "io/line_source.hpp"
 #include "io/stream.hpp"
 #include "json/document_json.hpp"
 
@@ -11,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -222,11 +225,45 @@ TEST(JsonCommand, EveryTextsRunsMakeUpItsText) {
     }
 }
 
-TEST(JsonCommand, ADocumentCheckRejectsHasItsErrorAndNoJson) {
-    const Converted converted = convert(KWORENDER_TEST_DATA_DIR "/broken_page.txt", false);
-    ASSERT_TRUE(converted.result.error);
-    EXPECT_EQ(converted.result.error->line, 27u);
-    EXPECT_TRUE(converted.json.empty());
+std::string file_text(const std::string& path) {
+    const Stream in(std::fopen(path.c_str(), "rb"));
+    return read_back(in.get());
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Documents check rejects, the envelope's fixed lines among them: json's reading finds the
+// error check finds, on the same line (the command then writes no JSON at all, which the
+// json_rejects command line cases show).
+TEST(JsonCommand, ADocumentCheckRejectsHasCheckErrorAndNoJson) {
+    const std::string envelope = file_text(FIXTURES + "/envelope.txt");
+    const std::string plain = file_text(FIXTURES + "/plain.txt");
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {file_text(KWORENDER_TEST_DATA_DIR "/broken_page.txt"), "expected \".O 0\""},
+        {replaced(envelope, "</KWOFILE>\n", ""), "expected \"</KWOFILE>\""},
+        {replaced(envelope, "\t<DATA>\n", "<DATA>\n"), "expected \"\\t<DATA>\""},
+        {replaced(envelope, "\t</DATA>\n", ""), "expected \"\\t</DATA>\""},
+        {replaced(plain, ".V 2.20\n", ".V 2.21\n"), "expected \".V 2.20\""},
+        {replaced(plain, "END\n", ""), "expected \"END\""},
+    };
+    for (const auto& [document, message] : documents) {
+        SCOPED_TRACE(message);
+        const ReadResult checked = read_document(document, MAX_REPORTED_ERRORS);
+        ASSERT_TRUE(checked.error);
+        EXPECT_NE(checked.error->message.find(message), std::string::npos)
+            << checked.error->message;
+
+        const Stream pages(std::tmpfile());
+        const ReadResult result =
+            write_pages_json(kworender::io::lines_of(document), pages.get(), MAX_REPORTED_ERRORS);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->line, checked.error->line);
+        EXPECT_EQ(result.error->message, checked.error->message);
+    }
 }
 
 } // namespace
