@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 using Index = std::ptrdiff_t;
@@ -206,4 +206,4 @@ std::vector<MatchedPair> common_subsequence(std::span<const ItemClass> a,
     return pairs;
 }
 
-} // namespace kworender
+} // namespace kworender::document

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace kworender {
+namespace kworender::document {
 
 struct MatchedPair {
     std::size_t a = 0;
@@ -30,4 +30,4 @@ using ItemClass = uint32_t;
 std::vector<MatchedPair> common_subsequence(std::span<const ItemClass> a,
                                             std::span<const ItemClass> b);
 
-} // namespace kworender
+} // namespace kworender::document
