@@ -1,21 +1,48 @@
 #include "document/document_numbers.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace kworender::document {
 
-void append_number(std::string& out, int32_t value, int min_digits) {
-    char digits[16];
+namespace {
+
+// Room for the sign and ten digits, or for a wider zero fill than any document uses.
+constexpr std::size_t NUMBER_ROOM = 16;
+
+// Writes value as append_number does into room, returning its length; 0 when min_digits asks
+// for more than the room.
+std::size_t format_number(char (&room)[NUMBER_ROOM], int32_t value, int min_digits) {
+    char digits[NUMBER_ROOM];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const std::string_view written(digits, static_cast<std::size_t>(end - digits));
+    const auto written = static_cast<std::size_t>(end - digits);
     const std::size_t width = min_digits > 0 ? static_cast<std::size_t>(min_digits) : 0;
-    const std::size_t sign = value < 0 ? 1u : 0u;
-    out.append(written.substr(0, sign));
-    if (written.size() < width) {
-        // Zeros go between the sign and the digits, as printf's "%04d" puts them (-5: -005).
-        out.append(width - written.size(), '0');
+    const std::size_t length = std::max(width, written);
+    if (length > NUMBER_ROOM) {
+        return 0;
     }
-    out.append(written.substr(sign));
+    // Zeros go between the sign and the digits, as printf's "%04d" puts them (-5: -005).
+    const std::size_t sign = value < 0 ? 1u : 0u;
+    std::memcpy(room, digits, sign);
+    std::memset(room + sign, '0', length - written);
+    std::memcpy(room + sign + length - written, digits + sign, written - sign);
+    return length;
+}
+
+} // namespace
+
+void append_number(std::string& out, int32_t value, int min_digits) {
+    char room[NUMBER_ROOM];
+    if (const std::size_t length = format_number(room, value, min_digits); length > 0) {
+        out.append(room, length);
+        return;
+    }
+    const std::string digits = std::to_string(value);
+    const std::size_t sign = value < 0 ? 1u : 0u;
+    out.append(digits, 0, sign);
+    out.append(static_cast<std::size_t>(min_digits) - digits.size(), '0');
+    out.append(digits, sign);
 }
 
 std::optional<int32_t> parse_document_number(std::string_view text, int min_digits) {
@@ -25,9 +52,10 @@ std::optional<int32_t> parse_document_number(std::string_view text, int min_digi
     if (error != std::errc() || ptr != end) {
         return std::nullopt;
     }
-    std::string canonical;
-    append_number(canonical, value, min_digits);
-    if (canonical != text) {
+    // Read back only what writing the value gives again, compared without building a string.
+    char room[NUMBER_ROOM];
+    const std::size_t length = format_number(room, value, min_digits);
+    if (length == 0 || std::string_view(room, length) != text) {
         return std::nullopt;
     }
     return value;

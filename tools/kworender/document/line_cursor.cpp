@@ -3,6 +3,7 @@
 #include "io/quoted_bytes.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kworender::document {
 namespace {
@@ -21,6 +22,18 @@ std::optional<std::string_view> LineCursor::next_raw() {
     if (!fetched_) {
         next_ = source_();
         fetched_ = true;
+        if (next_) {
+            // Looked at once, however often the line is asked for.
+            const bool ended = next_->ends_with('\n');
+            line_ = ended ? next_->substr(0, next_->size() - 1) : *next_;
+            if (std::memchr(line_.data(), '\r', line_.size())) {
+                state_ = LineState::carriage_return;
+            } else if (std::memchr(line_.data(), '\0', line_.size())) {
+                state_ = LineState::nul;
+            } else {
+                state_ = ended ? LineState::whole : LineState::no_line_feed;
+            }
+        }
     }
     return next_;
 }
@@ -30,25 +43,23 @@ bool LineCursor::at_end() {
 }
 
 std::optional<std::string_view> LineCursor::peek() {
-    const auto raw = failed() ? std::nullopt : next_raw();
-    if (!raw) {
+    if (failed() || !next_raw()) {
         return std::nullopt;
     }
-    const bool ended = raw->ends_with('\n');
-    const std::string_view line = ended ? raw->substr(0, raw->size() - 1) : *raw;
-    if (line.find('\r') != std::string_view::npos) {
+    switch (state_) {
+    case LineState::whole:
+        return line_;
+    case LineState::carriage_return:
         fail("expected a line feed alone at the end of the line, found a carriage return");
-        return std::nullopt;
-    }
-    if (line.find('\0') != std::string_view::npos) {
+        break;
+    case LineState::nul:
         fail("expected text, found a NUL byte");
-        return std::nullopt;
-    }
-    if (!ended) {
+        break;
+    case LineState::no_line_feed:
         fail("expected a line feed at the end of the last line");
-        return std::nullopt;
+        break;
     }
-    return line;
+    return std::nullopt;
 }
 
 void LineCursor::advance() {
@@ -89,10 +100,10 @@ void LineCursor::fail_expected(std::string_view what) {
 
 void LineCursor::recover(std::span<const std::string_view> resume_at) {
     failure_.reset();
-    while (const auto raw = next_raw()) {
+    while (next_raw()) {
         // Only a whole line, with its line feed, so that reading on from it takes it.
-        if (raw->ends_with('\n') && std::find(resume_at.begin(), resume_at.end(),
-                                              raw->substr(0, raw->size() - 1)) != resume_at.end()) {
+        if (state_ != LineState::no_line_feed &&
+            std::find(resume_at.begin(), resume_at.end(), line_) != resume_at.end()) {
             return;
         }
         advance();
