@@ -3,6 +3,7 @@
 #include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
+#include "document/read_errors.hpp"
 #include "formfile/form_choice.hpp"
 #include "formfile/form_rendering.hpp"
 #include "io/atomic_output.hpp"
