@@ -18,14 +18,17 @@ std::string quoted_line(std::string_view line, std::size_t max_bytes) {
     return line.size() > max_bytes ? quoted + "..." : quoted;
 }
 
-std::optional<std::string_view> LineCursor::next_raw() {
+bool LineCursor::next_raw() {
     if (!fetched_) {
-        next_ = source_();
         fetched_ = true;
-        if (next_) {
+        const std::optional<std::string_view> got = source_();
+        has_next_ = got.has_value();
+        if (has_next_) {
             // Looked at once, however often the line is asked for.
-            const bool ended = next_->ends_with('\n');
-            line_ = ended ? next_->substr(0, next_->size() - 1) : *next_;
+            const char* data = got->data();
+            const std::size_t size = got->size();
+            const bool ended = size > 0 && data[size - 1] == '\n';
+            line_ = std::string_view(data, ended ? size - 1 : size);
             if (std::memchr(line_.data(), '\r', line_.size())) {
                 state_ = LineState::carriage_return;
             } else if (std::memchr(line_.data(), '\0', line_.size())) {
@@ -35,7 +38,7 @@ std::optional<std::string_view> LineCursor::next_raw() {
             }
         }
     }
-    return next_;
+    return has_next_;
 }
 
 bool LineCursor::at_end() {
@@ -65,7 +68,7 @@ std::optional<std::string_view> LineCursor::peek() {
 void LineCursor::advance() {
     next_raw(); // the line is taken, whether it was looked at or not
     fetched_ = false;
-    next_.reset();
+    has_next_ = false;
     ++line_number_;
 }
 
@@ -80,7 +83,10 @@ void LineCursor::expect(std::string_view line) {
 
 std::optional<std::string_view> LineCursor::value_after(std::string_view prefix) {
     const auto next = peek();
-    if (!next || !next->starts_with(prefix)) {
+    // Prefixes are a few bytes ("\t<userGUID>" at most): compared here rather than by a
+    // call into the C library for every property line.
+    if (!next || next->size() < prefix.size() ||
+        !std::equal(prefix.begin(), prefix.end(), next->begin())) {
         return std::nullopt;
     }
     return next->substr(prefix.size());

@@ -1,5 +1,7 @@
 #include "html_shell.hpp"
 
+#include "markup_text.hpp"
+
 #include <cstdint>
 
 namespace kworender::pages {
@@ -25,25 +27,7 @@ svg.sheet polygon[id]:hover, svg.sheet text[id]:hover { fill: #1565c0; }
 } // namespace
 
 void append_html_text(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-            break;
-        }
-    }
+    append_markup_text(out, text, MarkupText::html);
 }
 
 void write_html_head(TextSink& out, std::string_view title, std::string_view style) {

@@ -1,7 +1,8 @@
 #include "svg_page.hpp"
 
+#include "markup_text.hpp"
+
 #include "document/element_description.hpp"
-#include "document/windows_1252.hpp"
 
 #include <algorithm>
 #include <array>
@@ -60,25 +61,7 @@ void append_stroke_width(std::string& out, int64_t weight_steps) {
 }
 
 void append_xml_text(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\t':
-            out += ' '; // a tab inside a run has no position of its own
-            break;
-        default:
-            document::append_utf8(out, static_cast<unsigned char>(c));
-            break;
-        }
-    }
+    append_markup_text(out, text, MarkupText::drawn);
 }
 
 // The rectangle's corner and size with a negative extent turned around, so the SVG
