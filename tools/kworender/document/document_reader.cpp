@@ -5,6 +5,7 @@
 #include "line_cursor.hpp"
 #include "text_codec.hpp"
 
+#include <algorithm>
 #include <span>
 
 namespace kworender::document {
@@ -172,22 +173,23 @@ Text read_text(LineCursor& lines, ContentForm form) {
 enum class BlockStart { box, line, arrow, text, page, end, other };
 
 BlockStart block_start(std::string_view line) {
-    if (line == format::BOX) {
-        return BlockStart::box;
+    // Told apart by length and first letter, then compared whole.
+    struct Keyword {
+        std::string_view line;
+        BlockStart start;
+    };
+    static constexpr Keyword KEYWORDS[] = {
+        {format::BOX, BlockStart::box},     {format::LINE, BlockStart::line},
+        {format::ARROW, BlockStart::arrow}, {format::TEXT, BlockStart::text},
+        {format::PAGE, BlockStart::page},   {format::END.front(), BlockStart::end}};
+    for (const Keyword& keyword : KEYWORDS) {
+        if (line.size() == keyword.line.size() && !line.empty() &&
+            line.front() == keyword.line.front() &&
+            std::equal(line.begin(), line.end(), keyword.line.begin())) {
+            return keyword.start;
+        }
     }
-    if (line == format::LINE) {
-        return BlockStart::line;
-    }
-    if (line == format::ARROW) {
-        return BlockStart::arrow;
-    }
-    if (line == format::TEXT) {
-        return BlockStart::text;
-    }
-    if (line == format::PAGE) {
-        return BlockStart::page;
-    }
-    return line == format::END.front() ? BlockStart::end : BlockStart::other;
+    return BlockStart::other;
 }
 
 // The element whose keyword line was just taken.

@@ -11,6 +11,35 @@ namespace {
 // Of a line found in the document, enough to recognise it.
 constexpr std::size_t FOUND_BYTES = 40;
 
+// Most lines are a few bytes (".X 158"): compared and searched here, byte by byte, rather
+// than by calls into the C library, which cost more than the bytes themselves; long lines
+// (TEXT content) are searched by memchr.
+constexpr std::size_t SHORT_LINE = 32;
+
+bool same_bytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool holds(std::string_view line, char byte) {
+    if (line.size() > SHORT_LINE) {
+        return std::memchr(line.data(), byte, line.size()) != nullptr;
+    }
+    for (const char c : line) {
+        if (c == byte) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string quoted_line(std::string_view line, std::size_t max_bytes) {
@@ -29,9 +58,9 @@ bool LineCursor::next_raw() {
             const std::size_t size = got->size();
             const bool ended = size > 0 && data[size - 1] == '\n';
             line_ = std::string_view(data, ended ? size - 1 : size);
-            if (std::memchr(line_.data(), '\r', line_.size())) {
+            if (holds(line_, '\r')) {
                 state_ = LineState::carriage_return;
-            } else if (std::memchr(line_.data(), '\0', line_.size())) {
+            } else if (holds(line_, '\0')) {
                 state_ = LineState::nul;
             } else {
                 state_ = ended ? LineState::whole : LineState::no_line_feed;
@@ -74,7 +103,7 @@ void LineCursor::advance() {
 
 void LineCursor::expect(std::string_view line) {
     const auto next = peek();
-    if (next == line) {
+    if (next && same_bytes(*next, line)) {
         advance();
     } else {
         fail_expected(quoted_line(line));
@@ -83,10 +112,8 @@ void LineCursor::expect(std::string_view line) {
 
 std::optional<std::string_view> LineCursor::value_after(std::string_view prefix) {
     const auto next = peek();
-    // Prefixes are a few bytes ("\t<userGUID>" at most): compared here rather than by a
-    // call into the C library for every property line.
     if (!next || next->size() < prefix.size() ||
-        !std::equal(prefix.begin(), prefix.end(), next->begin())) {
+        !same_bytes(next->substr(0, prefix.size()), prefix)) {
         return std::nullopt;
     }
     return next->substr(prefix.size());
