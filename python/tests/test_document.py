@@ -261,10 +261,16 @@ def test_calls_from_several_threads_do_not_interleave() -> None:
                 doc.value(400, 800, "x")
 
         threads = [threading.Thread(target=write) for _ in range(4)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        # Switching threads as often as the interpreter can makes an unlocked call overlap.
+        interval = sys.getswitchinterval()
+        sys.setswitchinterval(1e-6)
+        try:
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+        finally:
+            sys.setswitchinterval(interval)
 
     data = document(body)
     numbers = re.findall(rb"\n\.N (\d{4,})\n", data)
