@@ -32,13 +32,13 @@ def write_document(form_file: str, target: Union[str, BinaryIO]) -> None:
         doc.value(8700, 2700, "1,315")
         doc.value(8700, 3000, "49,565")
         doc.rect(2980, 3550, 3100, 3670, line_width=10, fill=kwo.FILL_SOLID,
-                 colour=kwo.COLOUR_SHADE_0A)  # fmt: skip
+                 colour=kwo.COLOUR_SHADE_0A)
 
         # Page 2: the schedule, with a note in rich text and an arrow pointing at it.
         kwo.set_field_number(0)
         doc.page(form_file, "SCHEDULE")
         doc.rich_text(6400, 13300, note, font=1, size=kwo.SIZE_NORMAL,
-                      size_switch=kwo.SIZE_SWITCH_OFF)  # fmt: skip
+                      size_switch=kwo.SIZE_SWITCH_OFF)
         doc.arrow(6000, 13200, 13300, kwo.ARROW_RIGHT)
 
 

@@ -7,7 +7,7 @@ from __future__ import annotations
 import operator
 import os
 import sys
-from typing import Mapping, Union
+from typing import Mapping, SupportsIndex, Union, cast
 
 Text = Union[str, bytes]
 PathArgument = Union[str, "os.PathLike[str]"]
@@ -20,12 +20,9 @@ INT32_MAX = 2**31 - 1
 
 def integer(value: object, name: str) -> int:
     """value as an int; bool and non-integers are a TypeError."""
-    if isinstance(value, bool) or value is None:
+    if isinstance(value, bool) or not hasattr(type(value), "__index__"):
         raise TypeError(f"{name} must be an int, not {type(value).__name__}")
-    try:
-        return operator.index(value)  # type: ignore[call-overload, no-any-return]
-    except TypeError:
-        raise TypeError(f"{name} must be an int, not {type(value).__name__}") from None
+    return operator.index(cast(SupportsIndex, value))
 
 
 def in_range(value: object, name: str, low: int, high: int) -> int:

@@ -152,7 +152,7 @@ class Document:
                 result = library.KWO_WriteHeader(
                     self._mode, self._scratch.handle, self._pages, title_bytes,
                     language_bytes, guids[0], guids[1],
-                )  # fmt: skip
+                )
                 if result < 0:
                     raise OSError("kworendermgmt: cannot write the header")
                 self._target.write(self._scratch.take())
@@ -178,7 +178,7 @@ class Document:
     def page(
         self, form_file: Union[str, "os.PathLike[str]"], form_name: Union[str, bytes], *,
         number: Optional[int] = None,
-    ) -> None:  # fmt: skip
+    ) -> None:
         """Writes a page: the PAGE block, then the form form_name of the form file as its
         elements, numbered on from the field number. Pages are numbered 1, 2, ... unless
         number is given. A name the file does not hold renders its first form. Raises
@@ -200,7 +200,7 @@ class Document:
             before = _current_field_number(scratch)
             if library.KWO_VOXL_Render(
                 self._mode, scratch.handle, page_number, path_bytes, name_bytes
-            ) != 0:  # fmt: skip
+            ) != 0:
                 scratch.discard()
                 library.KWO_Render_InitFieldNum(before)
                 raise _form_file_error(os.fspath(form_file), name_bytes.decode("cp1252", "replace"))
@@ -211,7 +211,7 @@ class Document:
     def value(
         self, x: int, y: int, text: Union[str, bytes], kind: int = VALUE_PLAIN,
         variant: int = 0,
-    ) -> None:  # fmt: skip
+    ) -> None:
         """Writes text as one TEXT element of size 8 at (x, y); kind is VALUE_PLAIN,
         VALUE_BOLD or VALUE_SHIFTED, variant a SHIFT_ value for VALUE_SHIFTED."""
         args = (
@@ -231,7 +231,7 @@ class Document:
     def rect(
         self, x1: int, y1: int, x2: int, y2: int, *, line_width: int, fill: int = FILL_NONE,
         colour: int = COLOUR_BLACK,
-    ) -> None:  # fmt: skip
+    ) -> None:
         """Writes the rectangle from (x1, y1) to (x2, y2) as a BOX, a LINE or nothing (see
         KWO_Render_Rect); line_width in layout units, fill FILL_NONE or FILL_SOLID, colour
         0xRRGGBB."""
@@ -270,7 +270,7 @@ class Document:
     def rich_text(
         self, x: int, y: int, text: Union[RichText, bytes], *, font: int = 1,
         size: int = SIZE_NORMAL, size_switch: int = SIZE_SWITCH_OFF,
-    ) -> None:  # fmt: skip
+    ) -> None:
         """Lays out a rich text string (a RichText, or its bytes) at (x, y) as TEXT
         elements that share one field number."""
         if isinstance(text, RichText):
@@ -294,7 +294,7 @@ class Document:
                     self._mode, out, len(data), args[0], args[1], 0, 0, args[2], args[3],
                     args[4], 0, data,
                 )
-            )  # fmt: skip
+            )
 
     # Ending ----------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@ import ctypes
 import os
 import sys
 import threading
-from typing import Any
+from typing import Any, List, Tuple
 
 from . import _pe
 
@@ -47,19 +47,19 @@ _prototype("KWO_WriteEnd", _int, _int, _FILE)
 _prototype(
     "KWO_Render_Rect", _int, _FILE, _int, _int, _int, _int, _int, _int, _int,
     ctypes.c_int32, _int, ctypes.c_uint32,
-)  # fmt: skip
+)
 _prototype(
     "KWO_Render_Triangle", _int, _FILE, _int, _int, _int, _int, _int, _int,
     ctypes.c_int32, _int, ctypes.c_int32,
-)  # fmt: skip
+)
 _prototype(
     "KWO_Render_ValueString", _int, _int, _FILE, _int, _int, ctypes.c_int32,
     ctypes.c_uint32, _int, _text,
-)  # fmt: skip
+)
 _prototype(
     "KWO_Render_RTF_String", _int, _int, _FILE, _int, _int, _int, _int, _int, _int, _int,
     _int, _int, _text,
-)  # fmt: skip
+)
 _prototype("KWO_VOXL_Render", _int, _int, _FILE, _int, _text, _text)
 
 
@@ -80,7 +80,7 @@ def _load_c_runtime() -> ctypes.CDLL:
 
 
 c_runtime = _load_c_runtime()
-_prototype_runtime = [
+_prototype_runtime: List[Tuple[str, Any, List[Any]]] = [
     ("fflush", _int, [_FILE]),
     ("fclose", _int, [_FILE]),
     ("ferror", _int, [_FILE]),

@@ -7,7 +7,13 @@ import io
 import os
 import secrets
 import stat
-from typing import BinaryIO, Optional, Protocol, Union, cast
+from typing import BinaryIO, Optional, Protocol, Union
+
+
+class Writable(Protocol):
+    """A binary file object: io.BytesIO, an open file, sys.stdout.buffer, a raw file."""
+
+    def write(self, data: bytes, /) -> Optional[int]: ...
 
 
 class Target(Protocol):
@@ -22,7 +28,7 @@ class FileObjectTarget:
     """A caller's binary file object: each call's bytes are written to it before the call
     returns; the caller keeps it open and closes it."""
 
-    def __init__(self, file: BinaryIO) -> None:
+    def __init__(self, file: Writable) -> None:
         self._file = file
 
     def write(self, data: bytes) -> None:
@@ -50,6 +56,7 @@ class PathTarget:
         final = os.path.realpath(path)
         self._final = final
         self._temporary: Optional[str] = None
+        self._file: BinaryIO
         existing: Optional[os.stat_result]
         try:
             existing = os.stat(final)
@@ -75,7 +82,7 @@ class PathTarget:
         try:
             if existing is not None:
                 os.chmod(temporary, stat.S_IMODE(existing.st_mode))
-            self._file = cast(io.BufferedWriter, os.fdopen(descriptor, "wb"))
+            self._file = os.fdopen(descriptor, "wb")
         except BaseException:
             os.close(descriptor)
             os.unlink(temporary)
@@ -122,7 +129,7 @@ def open_target(target: object) -> Target:
         raise TypeError(
             f"target must be a path or a binary file object, not {type(target).__name__}"
         )
-    return FileObjectTarget(cast(BinaryIO, target))
+    return FileObjectTarget(target)  # type: ignore[arg-type]
 
 
-Destination = Union[str, "os.PathLike[str]", BinaryIO]
+Destination = Union[str, "os.PathLike[str]", Writable]

@@ -13,7 +13,8 @@ import pytest
 
 import kworendermgmt as kwo
 
-_CASES: list[tuple[str, Callable[[kwo.Document, Path], Any], Type[Exception], str]] = [
+# The document is Any here: the calls pass what the annotations forbid, on purpose.
+_CASES: list[tuple[str, Callable[[Any, Path], Any], Type[Exception], str]] = [
     # Wrong types.
     ("x None", lambda d, p: d.value(None, 800, "1"), TypeError, "x must be an int"),
     ("x str", lambda d, p: d.value("400", 800, "1"), TypeError, "x must be an int, not str"),
@@ -71,9 +72,9 @@ _CASES: list[tuple[str, Callable[[kwo.Document, Path], Any], Type[Exception], st
     ids=[case[0] for case in _CASES],
 )
 def test_bad_input_writes_nothing_and_takes_no_number(
-    form_file: Path, call: Callable[[kwo.Document, Path], Any], error: Type[Exception],
+    form_file: Path, call: Callable[[Any, Path], Any], error: Type[Exception],
     message: str,
-) -> None:  # fmt: skip
+) -> None:
     target = io.BytesIO()
     kwo.set_field_number(0)
     with kwo.Document(target, pages=2) as doc:
@@ -92,7 +93,7 @@ def _built_form_file(kworender: Path, source_dir: Path, tmp_path: Path, name: st
     source = source_dir / "tools" / "kworender" / "tests" / "data" / f"{name}.src"
     built = tmp_path / f"{name}.vxo"
     subprocess.run([str(kworender), "build", str(source), "-o", str(built)],
-                   check=True, capture_output=True)  # fmt: skip
+                   check=True, capture_output=True)
     return built
 
 
@@ -109,7 +110,7 @@ def _built_form_file(kworender: Path, source_dir: Path, tmp_path: Path, name: st
 def test_a_form_file_the_library_refuses_leaves_nothing_of_its_page(
     kworender: Path, source_dir: Path, tmp_path: Path,
     make: Callable[[Path, Path, Path], Path], form_name: str,
-) -> None:  # fmt: skip
+) -> None:
     bad = make(kworender, source_dir, tmp_path)
     target = io.BytesIO()
     kwo.set_field_number(0)

@@ -31,7 +31,7 @@ def test_the_module_has_no_constant_the_header_lacks(source_dir: Path) -> None:
     numeric = {
         name for name in dir(kwo)
         if name.isupper() and isinstance(getattr(kwo, name), int)
-    }  # fmt: skip
+    }
     assert numeric - set(constants) == set()
 
 

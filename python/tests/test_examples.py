@@ -18,7 +18,7 @@ from conftest import document, run
 
 # A Python example in a document: a marker line, then a fenced python block.
 _PYTHON_EXAMPLE = re.compile(r"<!-- python example: ([a-z0-9_]+) -->\n```python\n(.*?)\n```\n",
-                             re.DOTALL)  # fmt: skip
+                             re.DOTALL)
 
 
 def _python_examples(path: Path) -> Dict[str, str]:
@@ -44,7 +44,7 @@ def _host_module(source_dir: Path) -> Callable[[str, object], None]:
     exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), namespace)
     write = namespace["write_document"]
     assert callable(write)
-    return write  # type: ignore[return-value]
+    return write
 
 
 def test_host_py_prints_what_host_c_prints(
@@ -76,7 +76,7 @@ def test_host_py_writes_what_host_c_prints(
 def test_the_readme_program_writes_what_the_c_program_writes(
     source_dir: Path, readme_programs: Path, form_file: Path, tmp_path: Path,
     monkeypatch: pytest.MonkeyPatch,
-) -> None:  # fmt: skip
+) -> None:
     c_dir, python_dir = tmp_path / "c", tmp_path / "python"
     for folder in (c_dir, python_dir):
         folder.mkdir()
@@ -115,7 +115,7 @@ def test_the_guide_shows_python_forms(source_dir: Path) -> None:
 def test_a_python_form_in_the_guide_writes_what_its_c_example_writes(
     source_dir: Path, guide_programs: Path, work_dir: Path, monkeypatch: pytest.MonkeyPatch,
     name: str,
-) -> None:  # fmt: skip
+) -> None:
     code = _guide(source_dir)[name]
     monkeypatch.chdir(work_dir)
 
@@ -165,7 +165,7 @@ def _rich_later_stops(doc: kwo.Document) -> None:
         .code(kwo.RT_ATTRIBUTE, kwo.ATTR_NORMAL).code(kwo.RT_LINE, 1).text("Name", tab=True)
         .tab_stops([5000, 8000]).text("Amount", tab=True)
         .text("Date")
-    )  # fmt: skip
+    )
     doc.rich_text(1000, 400, row)
 
 
@@ -175,7 +175,7 @@ def _rich_sizes(doc: kwo.Document) -> None:
         kwo.RichText()
         .code("a", 0x40).code("l", 0).text("Schedule")
         .code("l", 2).text("Interest and dividends")
-    )  # fmt: skip
+    )
     doc.rich_text(1000, 100, title)
     doc.rich_text(1000, 900, small, size=kwo.SIZE_SWITCHED, size_switch=kwo.SIZE_SWITCH_ON)
 

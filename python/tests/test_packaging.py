@@ -75,7 +75,7 @@ def test_the_sdist_builds_the_library_on_its_own(source_dir: Path, tmp_path: Pat
          "import sys; sys.path.insert(0, 'python/backend'); import kwo_build_backend as b; "
          f"print(b.build_wheel({str(tmp_path)!r}))"],
         cwd=root, capture_output=True, text=True, check=False,
-    )  # fmt: skip
+    )
     assert done.returncode == 0, done.stderr
     assert (tmp_path / done.stdout.strip()).is_file()
 
@@ -84,7 +84,7 @@ def test_the_sdist_builds_the_library_on_its_own(source_dir: Path, tmp_path: Pat
     "platform, tag",
     [("linux-x86_64", "linux_x86_64"), ("win-amd64", "win_amd64"), ("win32", "win32"),
      ("macosx-11.0-arm64", "macosx_11_0_arm64")],
-)  # fmt: skip
+)
 def test_platform_tags(
     source_dir: Path, monkeypatch: pytest.MonkeyPatch, platform: str, tag: str
 ) -> None:
@@ -148,7 +148,7 @@ def test_the_c_runtime_is_read_from_the_import_table(
     [b"", b"MZ", _dll(["msvcrt.dll"], cut=0x150), _dll(["msvcrt.dll"], cut=0x210),
      b"\x7fELF" + bytes(100), _dll(["msvcrt.dll"])[:0x40] + b"XX\0\0" + bytes(0x600)],
     ids=["empty", "MZ only", "cut in the headers", "cut in the table", "ELF", "no PE"],
-)  # fmt: skip
+)
 def test_a_file_that_is_no_dll_is_refused(data: bytes) -> None:
     with pytest.raises(_pe.NotAPortableExecutable):
         _pe.imported_dlls(data)

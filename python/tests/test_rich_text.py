@@ -78,7 +78,7 @@ def _block_lines(blocks: List[Block]) -> bytes:
             "\\\\" if byte == 0x5C else '\\"' if byte == 0x22
             else chr(byte) if 0x20 <= byte < 0x7F else f"\\x{byte:02X}"
             for byte in (text + ("\t" if tab else "")).encode("cp1252")
-        )  # fmt: skip
+        )
         lines.append(" ".join(["block"] + fields + [f'"{quoted}"']))
     return ("\n".join(lines) + "\n").encode("ascii")
 
@@ -90,7 +90,7 @@ def test_the_bytes_and_elements_are_those_of_kworender_richtext(
     kworender: Path, blocks: List[Block]
 ) -> None:
     printed = run([str(kworender), "richtext", "--elements", "-x", "1000", "-y", "2000",
-                   "--size", "7", "--size-switch", "3", "-"], stdin=_block_lines(blocks))  # fmt: skip
+                   "--size", "7", "--size-switch", "3", "-"], stdin=_block_lines(blocks))
     literal, length, elements = re.fullmatch(
         rb"(.*?)\nlength ([0-9]+)\n(.*)", printed, re.DOTALL
     ).groups()  # type: ignore[union-attr]
@@ -133,7 +133,8 @@ def test_a_new_builder_is_the_empty_string() -> None:
     assert bytes(kwo.RichText()) == b""
 
 
-_REFUSED: List[Tuple[str, Callable[[kwo.RichText], Any], type, str]] = [
+# The builder is Any here: the calls pass what the annotations forbid, on purpose.
+_REFUSED: List[Tuple[str, Callable[[Any], Any], type, str]] = [
     ("letter s", lambda rt: rt.code("s", 1), ValueError, "tab_stops"),
     ("letter z", lambda rt: rt.code("z", 1), ValueError, "letter must be one of"),
     ("letter frame", lambda rt: rt.code(kwo.RT_FRAME, 1), ValueError, "letter must be one of"),
@@ -161,7 +162,7 @@ _REFUSED: List[Tuple[str, Callable[[kwo.RichText], Any], type, str]] = [
     "call, error, message", [case[1:] for case in _REFUSED], ids=[case[0] for case in _REFUSED]
 )
 def test_a_refused_call_leaves_the_builder_as_it_was(
-    call: Callable[[kwo.RichText], Any], error: type, message: str
+    call: Callable[[Any], Any], error: type, message: str
 ) -> None:
     rich_text = kwo.RichText().code("a", 0x40).tab_stops([700]).text("kept", tab=True).code("l", 2)
     with pytest.raises(error, match=message):
