@@ -4,7 +4,9 @@ same TEXT elements, and refuses what the C builder refuses, leaving itself uncha
 from __future__ import annotations
 
 import io
+import os
 import re
+import subprocess
 from pathlib import Path
 from typing import Any, Callable, List, Sequence, Tuple, Union
 
@@ -104,6 +106,59 @@ def test_the_bytes_and_elements_are_those_of_kworender_richtext(
         kwo.set_field_number(0)
         doc.rich_text(1000, 2000, rich_text, size=7, size_switch=3)
         assert target.getvalue()[header:] == elements
+
+
+def _c_builder_script(blocks: List[Block]) -> bytes:
+    """The blocks as the operations rich_text_c reads: the C builder's calls."""
+    lines = []
+    for codes, text, tab in blocks:
+        for letter, operand in codes:
+            if letter == "s":
+                assert not isinstance(operand, int)
+                lines.append(" ".join(["stops", str(len(operand))] + [str(o) for o in operand]))
+            else:
+                lines.append(f"code {ord(letter)} {operand}")
+        lines.append(f"{'text_tab' if tab else 'text'} {text.encode('cp1252').hex() or '-'}")
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
+@pytest.fixture
+def rich_text_c() -> Path:
+    value = os.environ.get("KWO_RICH_TEXT_C")
+    if not value:
+        pytest.skip("KWO_RICH_TEXT_C is not set: the build has no KWORenderRichText.h")
+    return Path(value)
+
+
+@pytest.mark.parametrize(
+    "blocks", [case[1] for case in _BLOCKS], ids=[case[0] for case in _BLOCKS]
+)
+def test_the_bytes_are_those_of_the_c_builder(rich_text_c: Path, blocks: List[Block]) -> None:
+    assert bytes(_build(blocks)) == run([str(rich_text_c)], stdin=_c_builder_script(blocks))
+
+
+@pytest.mark.parametrize(
+    "script",
+    ["code 97 256\n", "code 97 -1\n", "code 115 1\n", "code 122 1\n", "code 12 1\n",
+     "stops 33" + " 100" * 33 + "\n", "stops 1 65536\n", "stops 1 -1\n", "text 610c62\n"],
+    ids=["operand 256", "operand -1", "letter s", "letter z", "letter frame", "33 stops",
+         "stop 65536", "stop -1", "text frame"],
+)
+def test_what_the_c_builder_refuses_the_python_builder_refuses(
+    rich_text_c: Path, script: str
+) -> None:
+    done = subprocess.run([str(rich_text_c)], input=script.encode() + b"text 78\n",
+                          capture_output=True, check=False)
+    assert (done.returncode, done.stdout) == (3, b"invalid\n")
+    words = script.split()
+    rich_text = kwo.RichText()
+    with pytest.raises(ValueError):
+        if words[0] == "code":
+            rich_text.code(int(words[1]), int(words[2]))
+        elif words[0] == "stops":
+            rich_text.tab_stops([int(word) for word in words[2:]])
+        else:
+            rich_text.text(bytes.fromhex(words[1]))
 
 
 def test_the_example_hosts_note_is_its_c_literal_with_the_final_nul(source_dir: Path) -> None:
