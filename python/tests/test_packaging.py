@@ -13,7 +13,7 @@ import tarfile
 import zipfile
 from pathlib import Path
 from types import ModuleType
-from typing import List, Optional
+from typing import Any, Dict, List, Optional
 
 import pytest
 
@@ -66,7 +66,9 @@ def test_the_sdist_builds_the_library_on_its_own(source_dir: Path, tmp_path: Pat
     backend = _backend(source_dir)
     name = backend.build_sdist(str(tmp_path))
     with tarfile.open(tmp_path / name) as sdist:
-        sdist.extractall(tmp_path / "unpacked")
+        # Python 3.12 warns without a filter; older ones have no such argument.
+        options: Dict[str, Any] = {"filter": "data"} if hasattr(tarfile, "data_filter") else {}
+        sdist.extractall(tmp_path / "unpacked", **options)
     root = tmp_path / "unpacked" / f"kworendermgmt-{kwo.__version__}"
     assert (root / "PKG-INFO").is_file()
     # The unpacked sdist is a source tree of its own: its backend builds a wheel from it.
