@@ -110,4 +110,6 @@ class ScratchStream:
         self.close()
 
     def __del__(self) -> None:
-        self.close()
+        # Also when __init__ failed before the stream was opened.
+        if getattr(self, "_stream", 0):
+            self.close()
