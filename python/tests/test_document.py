@@ -276,3 +276,41 @@ def test_calls_from_several_threads_do_not_interleave() -> None:
     numbers = re.findall(rb"\n\.N (\d{4,})\n", data)
     assert numbers == [b"%04d" % n for n in range(1, 801)]
     assert data.count(b"TEXT\n.X 158\n.Y 376\n.H 8\n.B 0\n.A 0\n.N ") == 800
+
+
+# Failing streams -------------------------------------------------------------------------
+
+
+class _FullDisk(io.RawIOBase):
+    """A binary file whose writes fail after the first `room` bytes, as a full disk's do."""
+
+    def __init__(self, room: int) -> None:
+        self.room = room
+
+    def writable(self) -> bool:
+        return True
+
+    def write(self, data: object) -> int:
+        assert isinstance(data, (bytes, bytearray, memoryview))
+        if len(data) > self.room:
+            raise OSError(28, "No space left on device")
+        self.room -= len(data)
+        return len(data)
+
+
+@pytest.mark.parametrize("room", [0, 400], ids=["at the header", "at an element"])
+def test_a_failing_file_object_raises_oserror(room: int) -> None:
+    with pytest.raises(OSError, match="No space left"):
+        with kwo.Document(_FullDisk(room)) as doc:
+            for _ in range(10):
+                doc.value(400, 800, "48,250")
+    with kwo.Document(io.BytesIO()):
+        pass  # the failed document is not left open
+
+
+@pytest.mark.skipif(not os.path.exists("/dev/full"), reason="no /dev/full")
+def test_a_device_that_fails_raises_oserror() -> None:
+    with pytest.raises(OSError):
+        kwo.Document("/dev/full")
+    with kwo.Document(io.BytesIO()):
+        pass
