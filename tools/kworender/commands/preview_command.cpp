@@ -93,6 +93,7 @@ void add_preview_command(CLI::App& app) {
     CLI::App* preview = app.add_subcommand(
         "preview", "Draw one page of a form or a description document as SVG: FILE FORM "
                    "renders the form through the library first, --document draws a document.");
+    set_usage(*preview, "(FILE FORM | --document DOCUMENT) [-o OUT] [--page N]");
     CLI::Option* file =
         preview->add_option("FILE", request->form_file, "Form file (.vxo; - for standard input)");
     CLI::Option* form = preview->add_option("FORM", request->form_name, "Form name in the file");

@@ -50,6 +50,8 @@ void add_render_command(CLI::App& app) {
     CLI::App* render = app.add_subcommand(
         "render", "Write a complete document: the header, one page per form, the end. Without "
                   "FORM names every form of the directory is rendered, in directory order.");
+    set_usage(*render, "FILE [FORM ...] [-o OUT] [--envelope [--user-guid GUID] [--password-guid "
+                       "GUID]] [--title S] [--language L]");
     auto options = std::make_shared<RenderRequest>();
     render->add_option("FILE", options->path, "Form file (.vxo; - for standard input)")->required();
     render->add_option("FORM", options->forms,

@@ -124,6 +124,9 @@ void run_richtext(const RichTextRequest& options) {
 void add_richtext_command(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "richtext", "Print rich text written as form source block lines as a C string literal.");
+    set_usage(
+        *command,
+        "SOURCE [--elements] [-x X] [-y Y] [--size N] [--size-switch N] [--font N] [--envelope]");
     auto options = std::make_shared<RichTextRequest>();
     command->add_option("SOURCE", options->source, "Block lines (- for standard input)")
         ->required();
