@@ -83,7 +83,6 @@ void run_preview(const PreviewRequest& request) {
         io::write_stdout(svg);
         return;
     }
-    // Written the way render -o writes: whole or not at all.
     io::write_file_atomically(request.output,
                               {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()});
 }
