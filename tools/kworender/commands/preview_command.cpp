@@ -6,7 +6,6 @@
 #include "io/atomic_output.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
-#include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
 #include "pages/svg_page.hpp"

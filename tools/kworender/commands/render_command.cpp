@@ -5,7 +5,6 @@
 #include "formfile/form_rendering.hpp"
 #include "io/atomic_output.hpp"
 #include "io/form_file_input.hpp"
-#include "io/tool_error.hpp"
 
 #include <memory>
 #include <vector>
