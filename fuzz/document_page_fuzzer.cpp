@@ -11,6 +11,7 @@
 #include "fuzz_input.hpp"
 
 #include "document/document_reader.hpp"
+#include "document/read_errors.hpp"
 #include "document/windows_1252.hpp"
 #include "io/stream.hpp"
 #include "pages/svg_page.hpp"
@@ -315,7 +316,8 @@ std::string read_back(std::FILE* stream) {
 void check_json(const std::string& document, const ReadResult& read) {
     const Stream pages(kwo_open_scratch_file());
     require(pages != nullptr, "a scratch file opens");
-    const ReadResult result = write_pages_json(lines_of(document), pages.get(), 20);
+    const ReadResult result =
+        write_pages_json(lines_of(document), pages.get(), MAX_REPORTED_ERRORS);
     require(result.error.has_value() == read.error.has_value(),
             "json finds an error where the reader does");
     require(parse_json(read_back(pages.get())).is_array(), "the pages are an array");

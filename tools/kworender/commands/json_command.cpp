@@ -1,6 +1,6 @@
 // kworender json DOCUMENT [--guids] [-o OUT]: a description document as one JSON document.
-#include "check_command.hpp"
 #include "commands.hpp"
+#include "document/read_errors.hpp"
 #include "io/atomic_output.hpp"
 #include "io/line_input.hpp"
 #include "io/stream.hpp"
@@ -29,10 +29,8 @@ void run_json(const JsonRequest& request) {
         throw io::ToolError("cannot open a temporary file for the JSON pages");
     }
     const document::ReadResult result =
-        json::write_pages_json(input.source(), pages.get(), MAX_REPORTED_ERRORS);
-    if (result.error) {
-        throw_read_errors(result, input.name());
-    }
+        json::write_pages_json(input.source(), pages.get(), document::MAX_REPORTED_ERRORS);
+    document::throw_read_errors(result, input.name());
     io::AtomicOutput output(request.output.empty() ? "-" : request.output);
     json::write_document_json(output.stream(), result.document, pages.get(), request.options);
     output.commit();
@@ -46,6 +44,7 @@ void add_json_command(CLI::App& app) {
         "json", "Write a description document as JSON: the header, then each page with its "
                 "elements, TEXT content decoded to Unicode with its bold runs. Nothing is "
                 "written for a document that check rejects.");
+    set_usage(*json, "DOCUMENT [--guids] [-o OUT]");
     json->add_option("DOCUMENT", request->document,
                      "The description document, plain or in its envelope (- for standard input)")
         ->required();

@@ -113,7 +113,7 @@ constexpr const char* LAST_PAGE = "PAGE\n.P 02\n.O 0\n.M 0\n.F L\n.2 0\n"
 // check, json and preview --document hold a page at a time, not the document: a 100 MB document,
 // whose pages and elements take about three times that when all are held, is read in the 64 MiB
 // the limit allows, with the results it gives without the limit.
-TEST(BoundedMemory, CheckJsonAndPreviewReadALargeDocumentAPageAtATime) {
+TEST(BoundedMemory, CheckPreviewViewAndJsonReadALargeDocumentAPageAtATime) {
     if (ADDRESS_SANITIZER) {
         GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
     }
@@ -154,6 +154,13 @@ TEST(BoundedMemory, CheckJsonAndPreviewReadALargeDocumentAPageAtATime) {
     EXPECT_EQ(previewed.status, 0);
     EXPECT_EQ(previewed.err, "");
     EXPECT_EQ(previewed.out, expected.out);
+
+    // view draws each page as it is read and keeps what it drew in temporary files, not in
+    // memory, until the list of pages that comes first is complete.
+    const Finished viewed =
+        run_limited({KWORENDER_TOOL, "view", "--document", large, "-o", "/dev/null"}, dir);
+    EXPECT_EQ(viewed.status, 0);
+    EXPECT_EQ(viewed.err, "");
 
     // json writes each element as it reads it: every page and element is there, one a line,
     // and the last page is written as it is for the document that holds only that page.

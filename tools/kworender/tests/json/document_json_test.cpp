@@ -1,8 +1,8 @@
 // kworender json: each fixture document written as JSON, parsed back by a JSON parser, and
 // compared with what check counts in it and with the values it holds.
-#include "commands/check_command.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
+#include "document/read_errors.hpp"
 #include "io/line_input.hpp"
 #include "io/line_source.hpp"
 #include "io/stream.hpp"
@@ -19,7 +19,6 @@
 namespace {
 
 using namespace kworender::document;
-using kworender::MAX_REPORTED_ERRORS;
 using kworender::io::LineInput;
 using kworender::io::Stream;
 using kworender::json::write_document_json;
