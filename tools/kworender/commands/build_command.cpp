@@ -1,10 +1,10 @@
 // kworender build SOURCE -o FILE: a form file assembled from a text source.
 #include "commands.hpp"
 #include "formfile/form_file_reader.hpp"
+#include "formsource/form_source_builder.hpp"
 #include "io/atomic_output.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
-#include "formsource/form_source_builder.hpp"
 
 #include <memory>
 
@@ -14,6 +14,7 @@ namespace {
 struct BuildOptions {
     std::string source;
     std::string output;
+    bool quiet = false; // no warnings: for sources that break a file on purpose
 };
 
 // A source may build a file on purpose that the library cannot render (to test a host), but
@@ -47,6 +48,9 @@ void run_build(const BuildOptions& options) {
         throw ToolError(input.name() + line + ": " + error.what());
     }
     write_file_atomically(options.output, file);
+    if (options.quiet) {
+        return;
+    }
     for (const SourceWarning& warning : warnings) {
         report("warning: " + input.name() + ":" + std::to_string(warning.line) + ": " +
                warning.message);
@@ -64,6 +68,8 @@ void add_build_command(CLI::App& app) {
     build->add_option("-o,--output", options->output, "Form file to write")
         ->required()
         ->type_name("OUT");
+    build->add_flag("-q,--quiet", options->quiet,
+                    "Print no warnings (for sources that make a broken file on purpose)");
     build->callback([options] { run_build(*options); });
 }
 

@@ -145,6 +145,7 @@ TEST(Commands, FileNamesInMessagesAreEscaped) {
     }
 }
 
+// A mistake is one line that names it, whichever of several CLI11 met first.
 TEST(Commands, CommandLineMistakesReadWell) {
     struct Case {
         std::vector<std::string> args;
@@ -158,11 +159,20 @@ TEST(Commands, CommandLineMistakesReadWell) {
         {{"frobnicate"},
          "kworender: unknown command 'frobnicate' (the commands are render, list, "},
         {{"preview", "--document", document, "--page", "0"},
-         "kworender: --page: Value 0 not in range 1 to 2147483647 (kworender preview --help"},
+         "kworender: preview: --page: value 0 not in range 1 to 2147483647 (kworender preview "
+         "--help"},
         {{"list", "two_forms.vxo", "x\x1B]0;\x07y"},
-         "kworender: The following argument was not expected: x\\x1B]0;\\x07y"},
-        {{"render"}, "kworender: FILE is required (kworender render --help shows the usage)"},
-        {{}, "kworender: A subcommand is required (kworender --help shows the usage)"},
+         "kworender: list: unexpected argument x\\x1B]0;\\x07y (kworender list --help"},
+        {{"render"}, "kworender: render: missing FILE (kworender render --help shows the usage)"},
+        {{"render", "--bogus"},
+         "kworender: render: unknown option --bogus (kworender render --help shows the usage)"},
+        {{"render", "--bogus", "two_forms.vxo"}, "kworender: render: unknown option --bogus ("},
+        {{"-z", "list", "two_forms.vxo"},
+         "kworender: unknown option -z (kworender --help shows the usage)"},
+        {{"render", "two_forms.vxo", "-o"}, "kworender: render: --output needs a value OUT ("},
+        {{},
+         "kworender: missing command, one of render, list, dump, build, richtext, check, "
+         "preview, diff, view (kworender --help shows the usage)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
