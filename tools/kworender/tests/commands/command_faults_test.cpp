@@ -102,6 +102,29 @@ TEST(Commands, BuildWarnsOfAFileTheLibraryCannotRender) {
     }
 }
 
+// --quiet drops the warnings, for sources broken on purpose, but never an error.
+TEST(Commands, QuietBuildWarnsOfNothing) {
+    kwo_test::TempDir dir;
+    ToolOptions options;
+    options.directory = dir.file("");
+    for (const std::string source : {"cut_short.src", "later_tab_stops.src"}) {
+        SCOPED_TRACE(source);
+        fs::remove(dir.file("out.vxo"));
+        const std::string path = KWORENDER_DATA_DIR "/" + source;
+        ASSERT_NE(run_tool({"build", path, "-o", "out.vxo"}, options).err, "");
+        const auto run = run_tool({"build", "--quiet", path, "-o", "out.vxo"}, options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(fs::is_regular_file(dir.file("out.vxo")));
+    }
+    const auto broken =
+        run_tool({"build", "-q", KWORENDER_DATA_DIR "/bad_syntax.src", "-o", "bad.vxo"}, options);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("bad_syntax.src:4: y1 must be a number"), std::string::npos)
+        << broken.err;
+    EXPECT_FALSE(fs::exists(dir.file("bad.vxo")));
+}
+
 // A file name is user data like any other: its control and non-ASCII bytes reach the terminal
 // escaped, and a newline in it cannot start a second message. What a message quotes already
 // escaped (a form name) is not escaped twice.
