@@ -4,6 +4,6 @@
 # go to cmake --workflow, e.g. --fresh.
 set -eu
 cd "$(dirname "$0")/.."
-.ci/install-missing --for "building and running the test suite" cmake ninja-build g++ \
+.ci/install-missing --from "$0" --for "building and running the test suite" cmake ninja-build g++ \
     libgtest-dev binutils libcli11-dev pkg-config libtinyxml2-dev
 exec cmake --workflow --preset test "$@"
