@@ -11,7 +11,7 @@ namespace kworender {
 
 // The document as read, or a ToolError naming the input and each bad line (up to a limit,
 // then how many more), as check reports them; for the commands that read documents.
-Document read_checked_document(const LineSource& lines, const std::string& name);
+document::Document read_checked_document(const io::LineSource& lines, const std::string& name);
 
 struct CheckResult {
     std::string summary;               // "ok: 1 page, ...", without its line feed

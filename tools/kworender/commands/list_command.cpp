@@ -16,10 +16,11 @@ void add_list_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     list->add_option("FILE", *path, "Form file (.vxo; - for standard input)")->required();
     list->callback([path] {
-        const FormFileInput input(*path);
-        const Listing listing = list_form_file(load_form_file(input.path(), input.name()));
-        write_stdout(listing.table);
-        fail_on_problems(input.name(), listing.problems);
+        const io::FormFileInput input(*path);
+        const formfile::Listing listing =
+            formfile::list_form_file(formfile::load_form_file(input.path(), input.name()));
+        io::write_stdout(listing.table);
+        io::fail_on_problems(input.name(), listing.problems);
     });
 }
 

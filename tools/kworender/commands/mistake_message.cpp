@@ -98,8 +98,8 @@ std::string mistake_message(const CLI::App* app, const CLI::Error& error) {
     }
     const std::string path = command_path(chain, depth);
     const std::string command = path.empty() ? "kworender" : "kworender " + path;
-    return "kworender: " + (path.empty() ? "" : path + ": ") + escape_unprintable(phrase) + " (" +
-           command + " --help shows the usage)\n";
+    return "kworender: " + (path.empty() ? "" : path + ": ") + io::escape_unprintable(phrase) +
+           " (" + command + " --help shows the usage)\n";
 }
 
 } // namespace kworender

@@ -5,7 +5,7 @@
 
 #include "KWORenderMgmt.h"
 
-namespace kworender {
+namespace kworender::formfile {
 
 std::optional<std::size_t> write_form_document(std::FILE* out, const std::string& form_file,
                                                const std::vector<std::string>& form_names,
@@ -26,7 +26,7 @@ std::optional<std::size_t> write_form_document(std::FILE* out, const std::string
 
 std::optional<std::string> render_form_document(const std::string& form_file,
                                                 const std::string& form_name) {
-    const Stream out(std::tmpfile());
+    const io::Stream out(std::tmpfile());
     if (!out) {
         return std::nullopt;
     }
@@ -35,8 +35,8 @@ std::optional<std::string> render_form_document(const std::string& form_file,
         std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
         return std::nullopt;
     }
-    const auto bytes = read_stream_bytes(out.get(), "the rendered document");
+    const auto bytes = io::read_stream_bytes(out.get(), "the rendered document");
     return std::string(bytes.begin(), bytes.end());
 }
 
-} // namespace kworender
+} // namespace kworender::formfile

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formfile {
 
 // What the header of a document carries.
 struct DocumentFrame {
@@ -31,4 +31,4 @@ std::optional<std::size_t> write_form_document(std::FILE* out, const std::string
 std::optional<std::string> render_form_document(const std::string& form_file,
                                                 const std::string& form_name);
 
-} // namespace kworender
+} // namespace kworender::formfile

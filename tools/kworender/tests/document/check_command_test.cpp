@@ -16,6 +16,9 @@
 namespace {
 
 using namespace kworender;
+using namespace kworender::io;
+using namespace kworender::document;
+using namespace kworender::pages;
 using namespace kworender_test;
 
 // What check prints on each stream (each message as a line, without main's prefix), and

@@ -14,7 +14,8 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::io;
+using namespace kworender::document;
 
 Document read_data(const std::string& name) {
     const ReadResult result =
