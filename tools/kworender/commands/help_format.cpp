@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace kworender {
 namespace {
@@ -37,12 +38,38 @@ std::string wrap_words(const std::string& text, std::size_t width) {
     return wrapped;
 }
 
+// text with every line after the first indented by indent spaces.
+std::string indent_lines(const std::string& text, std::size_t indent) {
+    std::string indented;
+    for (const char c : text) {
+        indented += c;
+        if (c == '\n') {
+            indented.append(indent, ' ');
+        }
+    }
+    return indented;
+}
+
 // CLI11's help with every argument named as the usage line names it: a positional shows its
 // name alone (FILE, or FORM ... when it takes several), since the usage line already says
-// which ones are optional; an option shows the name of its value (OUT, DOCUMENT, N). Every
-// text is wrapped to HELP_WIDTH, descriptions in their column.
+// which ones are optional; an option shows the name of its value (OUT, DOCUMENT, N).
+// The usage line, when given, is the command's own, as the README writes it. Every text is
+// wrapped to HELP_WIDTH: descriptions in their column, the usage under its first word.
 class HelpFormat : public CLI::Formatter {
   public:
+    explicit HelpFormat(std::string usage = {}) : usage_(std::move(usage)) {}
+
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        if (usage_.empty()) {
+            return CLI::Formatter::make_usage(app, std::move(name));
+        }
+        const std::string label = get_label("Usage") + ": ";
+        return label +
+               indent_lines(wrap_words(name + " " + usage_, HELP_WIDTH - label.size()),
+                            label.size()) +
+               "\n";
+    }
+
     std::string make_option_opts(const CLI::Option* option) const override {
         if (!option->get_positional()) {
             return CLI::Formatter::make_option_opts(option);
@@ -69,12 +96,18 @@ class HelpFormat : public CLI::Formatter {
 
   private:
     std::size_t description_width() const { return HELP_WIDTH - get_column_width(); }
+
+    std::string usage_;
 };
 
 } // namespace
 
 void use_help_format(CLI::App& app) {
     app.formatter(std::make_shared<HelpFormat>());
+}
+
+void set_usage(CLI::App& command, std::string arguments) {
+    command.formatter(std::make_shared<HelpFormat>(std::move(arguments)));
 }
 
 } // namespace kworender

@@ -11,7 +11,8 @@
 #                 "kworender: ".
 #   OUTPUT        the file given with -o; after a failure it must hold OUTPUT_BEFORE (written
 #                 before the run) or not exist, and no temporary file may be left beside it
-#   OUTPUT_EQUALS a file that OUTPUT must equal after a successful run
+#   OUTPUT_EQUALS a file that OUTPUT must equal after the run (which, like diff's status 1,
+#                 need not be 0)
 #   MISTAKE       text that the message of a command line mistake must hold: what was wrong
 #   WIDTH         the most columns a line of standard output may take (help texts)
 #   Whatever the case, a command line mistake (status above 100) must be one line, lower
@@ -119,7 +120,7 @@ if(DEFINED WIDTH)
   endwhile()
 endif()
 if(DEFINED OUTPUT)
-  if(status EQUAL 0 AND DEFINED OUTPUT_EQUALS)
+  if(DEFINED OUTPUT_EQUALS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${OUTPUT_EQUALS}
                     RESULT_VARIABLE differs)
     if(NOT differs EQUAL 0)
