@@ -153,8 +153,9 @@ int render_form_page(int xml_envelope, FILE* out, int page, const char* path,
 } // namespace
 } // namespace kwo
 
-extern "C" KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
-                                       const char* form_name) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_VOXL_Render(int xml_envelope, FILE* out, int page,
+                                                const char* path,
+                                                const char* form_name) KWO_NOEXCEPT {
     if (!out) {
         return 1;
     }

@@ -246,9 +246,10 @@ void render_rich_text(int xml_envelope, std::FILE* out, int length, int x, int y
 
 } // namespace kwo
 
-extern "C" KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
-                                             int, int, int font, int size, int size_switch, int,
-                                             const char* text) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_RTF_String(int xml_envelope, FILE* out, int length,
+                                                      int x, int y, int, int, int font, int size,
+                                                      int size_switch, int,
+                                                      const char* text) KWO_NOEXCEPT {
     return kwo::call_guarded(0, [&] {
         kwo::render_rich_text(xml_envelope, out, length, x, y, font, size, size_switch, text);
         return 0;

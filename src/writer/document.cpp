@@ -92,9 +92,9 @@ void write_page_block(std::FILE* out, int32_t page) {
 
 } // namespace kwo
 
-extern "C" KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s,
-                                       const char* l, const char* user_guid,
-                                       const char* password_guid) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s,
+                                                const char* l, const char* user_guid,
+                                                const char* password_guid) KWO_NOEXCEPT {
     if (!out) {
         return -1;
     }
@@ -103,7 +103,7 @@ extern "C" KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const
     });
 }
 
-extern "C" KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT {
     if (!out) {
         return -1;
     }

@@ -21,9 +21,9 @@ int32_t next_field_num() noexcept {
 
 } // namespace kwo
 
-extern "C" KWO_API int KWO_Render_InitFieldNum(int n) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_InitFieldNum(int n) KWO_NOEXCEPT {
     kwo::set_field_num(n);
     return n;
 }
 
-extern "C" KWO_API void KWO_VOXL_File_Close(void) KWO_NOEXCEPT {}
+extern "C" KWO_API void KWO_CALL KWO_VOXL_File_Close(void) KWO_NOEXCEPT {}

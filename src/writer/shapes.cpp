@@ -133,8 +133,9 @@ void render_arrow(std::FILE* out, int32_t x, int32_t y1, int32_t y2, int32_t dir
 } // namespace
 } // namespace kwo
 
-extern "C" KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int, int, int m,
-                                       int32_t, int fill_mode, uint32_t colour) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int, int,
+                                                int m, int32_t, int fill_mode,
+                                                uint32_t colour) KWO_NOEXCEPT {
     const int32_t n = kwo::next_field_num();
     if (out) {
         kwo::call_guarded(0, [&] {
@@ -146,8 +147,9 @@ extern "C" KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2
     return 0;
 }
 
-extern "C" KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int, int y2, int direction,
-                                           int, int32_t, int, int32_t) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_Triangle(FILE* out, int x, int y1, int, int y2,
+                                                    int direction, int, int32_t, int,
+                                                    int32_t) KWO_NOEXCEPT {
     const int32_t n = kwo::next_field_num();
     if (out) {
         kwo::call_guarded(0, [&] {

@@ -49,9 +49,9 @@ ValuePlacement value_placement(int32_t kind, uint32_t variant) {
 } // namespace
 } // namespace kwo
 
-extern "C" KWO_API int KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y,
-                                              int32_t kind, uint32_t variant, int,
-                                              const char* text) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y,
+                                                       int32_t kind, uint32_t variant, int,
+                                                       const char* text) KWO_NOEXCEPT {
     const int32_t n = kwo::next_field_num();
     if (!out || !text || *text == '\0') {
         return 0;
