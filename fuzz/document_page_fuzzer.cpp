@@ -8,8 +8,8 @@
 #include "fuzz_input.hpp"
 
 #include "document/document_reader.hpp"
-#include "document/svg_page.hpp"
 #include "document/windows_1252.hpp"
+#include "pages/svg_page.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -22,7 +22,8 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::document;
+using namespace kworender::pages;
 using kwo_fuzz::require;
 
 std::string text_of(std::span<const uint8_t> bytes) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kworender {
+namespace kworender::io {
 
 // The longest line read, without its line feed.
 constexpr std::size_t MAX_LINE_LENGTH = std::size_t{16} << 20;
@@ -46,4 +46,4 @@ class LineInput {
     std::string line_;
 };
 
-} // namespace kworender
+} // namespace kworender::io

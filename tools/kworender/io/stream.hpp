@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace kworender {
+namespace kworender::io {
 
 struct StreamCloser {
     void operator()(std::FILE* file) const noexcept {
@@ -18,4 +18,4 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
-} // namespace kworender
+} // namespace kworender::io

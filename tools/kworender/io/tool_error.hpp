@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace kworender {
+namespace kworender::io {
 
 // How every subcommand fails: main prints each message as a line of its own after
 // "kworender: " and exits with 1. Each message names the file it is about.
@@ -50,4 +50,4 @@ inline void fail_on_problems(const std::string& where, const std::vector<std::st
     throw ToolError(std::move(messages));
 }
 
-} // namespace kworender
+} // namespace kworender::io
