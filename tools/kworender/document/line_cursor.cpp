@@ -29,6 +29,11 @@ bool LineCursor::at_end() {
     return !failed() && !next_raw();
 }
 
+bool LineCursor::ends_in_crlf() {
+    const auto raw = next_raw();
+    return raw && raw->ends_with("\r\n");
+}
+
 std::optional<std::string_view> LineCursor::peek() {
     const auto raw = failed() ? std::nullopt : next_raw();
     if (!raw) {
