@@ -7,9 +7,9 @@
 # - The debug ZIP holds a NAME.debug for each binary, under the same top-level folder; once
 #   unpacked over the ZIP, each binary's debug link finds its file there.
 # - In each folder a C host compiled for that runtime (the UCRT one with the UCRT headers)
-#   and linked as README.txt says, from the top-level folder with -I and -L the runtime's
-#   folder and -lKWORenderMgmt, writes exactly the expected document onto its own file and
-#   binary standard output, run under Wine from the folder.
+#   and linked by README.txt's MinGW-w64 command for the folder, from the top-level folder,
+#   writes exactly the expected document onto its own file and binary standard output, run
+#   under Wine from the folder.
 get_filename_component(PACKAGE ${PACKAGE} ABSOLUTE)
 get_filename_component(WINE_PREFIX ${WINE_PREFIX} ABSOLUTE)
 string(REGEX REPLACE "\\.zip$" "-debug.zip" DEBUG_PACKAGE ${PACKAGE})
@@ -135,19 +135,26 @@ foreach(crt msvcrt ucrt)
   if(crt STREQUAL "ucrt")
     list(APPEND flags -D_UCRT)
   endif()
-  # README.txt's link command: gcc host.c -Imsvcrt -Lmsvcrt -lKWORenderMgmt
+  # README.txt's link command for the folder, "gcc host.c ARGUMENTS", run as it stands with
+  # the test's host in place of host.c.
+  file(STRINGS ${root}/${crt}/README.txt command REGEX "^  gcc host\\.c [^ ]+ -L${crt} ")
+  if(NOT command MATCHES "^  gcc host\\.c (-I${crt} -L${crt} -lKWORenderMgmt) ")
+    message(FATAL_ERROR "${crt}/README.txt shows no MinGW-w64 link command for ${crt}/: ${command}")
+  endif()
+  set(link_command "${CMAKE_MATCH_1}")
+  separate_arguments(arguments UNIX_COMMAND "${link_command}")
   execute_process(COMMAND ${compiler} ${flags} -std=c11 -Wall -Wextra -Werror -I${hosts}
-                          ${hosts}/import_host.c ${hosts}/sample_document.c
-                          -I${crt} -L${crt} -lKWORenderMgmt -o ${crt}/kwo_import_host.exe
+                          ${hosts}/import_host.c ${hosts}/sample_document.c ${arguments}
+                          -o ${crt}/kwo_import_host.exe
                   WORKING_DIRECTORY ${root} RESULT_VARIABLE status OUTPUT_VARIABLE out
                   ERROR_VARIABLE out)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the host does not build with -I${crt} -L${crt} -lKWORenderMgmt:\n${out}")
+    message(FATAL_ERROR "the host does not build with ${link_command}:\n${out}")
   endif()
   run(${CMAKE_COMMAND} -DHOST=${root}/${crt}/kwo_import_host.exe
       -DEXPECTED=${SOURCE_DIR}/tests/data/c_host_expected.txt -DWORK_DIR=${WORK_DIR}/${crt}-run
       "-DLAUNCHER=${SOURCE_DIR}/cmake/wine|${WINE_PREFIX}|exec"
       -P ${hosts}/run_import_host.cmake)
-  message(STATUS "${crt}/: a host linked with -L${crt} -lKWORenderMgmt writes the expected document")
+  message(STATUS "${crt}/: a host linked with ${link_command} writes the expected document")
 endforeach()
 message(STATUS "${PACKAGE} holds ${expected}")
