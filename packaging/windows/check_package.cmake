@@ -94,26 +94,29 @@ foreach(binary IN LISTS binaries)
 endforeach()
 
 # The debug ZIP over the release one, as a user unpacks it.
-extract(${DEBUG_PACKAGE})
-file(GLOB_RECURSE unpacked LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
-list(REMOVE_ITEM unpacked ${packed})
-list(TRANSFORM binaries APPEND .debug OUTPUT_VARIABLE expected_debug)
-list(SORT unpacked)
-list(SORT expected_debug)
-if(NOT unpacked STREQUAL expected_debug)
-  message(FATAL_ERROR
-          "${DEBUG_PACKAGE} holds other files\n  packed:   ${unpacked}\n  expected: ${expected_debug}")
-endif()
-# objdump follows a binary's .gnu_debuglink to a file whose checksum matches and says where it
-# loaded each section from.
-foreach(binary IN LISTS binaries)
-  execute_process(COMMAND ${objdump} --dwarf=aranges ${root}/${binary}
-                  OUTPUT_VARIABLE ranges ERROR_VARIABLE errors RESULT_VARIABLE status)
-  string(FIND "${ranges}" "(loaded from ${root}/${binary}.debug)" found)
-  if(NOT status EQUAL 0 OR found EQUAL -1)
-    fail("${binary}'s debug link does not lead to ${binary}.debug: ${errors}")
+if(NOT EXISTS ${DEBUG_PACKAGE})
+  fail("there is no debug ZIP ${DEBUG_PACKAGE}")
+else()
+  extract(${DEBUG_PACKAGE})
+  file(GLOB_RECURSE unpacked LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
+  list(REMOVE_ITEM unpacked ${packed})
+  list(TRANSFORM binaries APPEND .debug OUTPUT_VARIABLE expected_debug)
+  list(SORT unpacked)
+  list(SORT expected_debug)
+  if(NOT unpacked STREQUAL expected_debug)
+    fail("${DEBUG_PACKAGE} holds ${unpacked}, expected ${expected_debug}")
   endif()
-endforeach()
+  # objdump follows a binary's .gnu_debuglink to a file whose checksum matches and says where
+  # it loaded each section from.
+  foreach(binary IN LISTS binaries)
+    execute_process(COMMAND ${objdump} --dwarf=aranges ${root}/${binary}
+                    OUTPUT_VARIABLE ranges ERROR_VARIABLE errors RESULT_VARIABLE status)
+    string(FIND "${ranges}" "(loaded from ${root}/${binary}.debug)" found)
+    if(NOT status EQUAL 0 OR found EQUAL -1)
+      fail("${binary}'s debug link does not lead to ${binary}.debug: ${errors}")
+    endif()
+  endforeach()
+endif()
 if(failures)
   message(FATAL_ERROR "${PACKAGE}:${failures}")
 endif()
