@@ -39,7 +39,9 @@ int run_diff(const DiffRequest& request) {
     if (!request.html.empty()) {
         const pages::DiffSides sides{old_document.document, new_document.document,
                                      old_document.name, new_document.name};
-        write_output(request.html, pages::diff_page(sides, difference, summary));
+        write_output(request.html, [&](pages::TextSink& out) {
+            pages::write_diff_page(out, sides, difference, summary);
+        });
     }
     if (request.html != "-") {
         io::write_stdout(document::difference_lines(difference) + summary + '\n');
@@ -55,6 +57,7 @@ void add_diff_command(CLI::App& app) {
         "diff", "Compare two description documents element by element, page by page: one line "
                 "per difference, then a summary. Exit status 0: the same, 1: different, 2: "
                 "trouble.");
+    set_usage(*diff, "OLD NEW [--ignore-numbers] [--html OUT]");
     diff->add_option("OLD", request->old_path,
                      "The document to compare from (- for standard input)")
         ->required()

@@ -3,10 +3,9 @@
 // lays it out to.
 #include "commands.hpp"
 #include "formsource/form_source_builder.hpp"
-#include "io/input.hpp"
+#include "io/captured_output.hpp"
 #include "io/line_input.hpp"
 #include "io/quoted_bytes.hpp"
-#include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
 
@@ -39,10 +38,14 @@ std::string c_literal(const formfile::Bytes& bytes, const std::vector<std::size_
     std::string literal;
     bool open = false;
     bool after_escape = false;
+    // The starts rise with the bytes (empty blocks repeat one), so one cursor finds them all.
+    auto next_start = block_starts.begin();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const uint8_t byte = bytes[i];
-        const bool block_start =
-            std::find(block_starts.begin(), block_starts.end(), i) != block_starts.end();
+        while (next_start != block_starts.end() && *next_start < i) {
+            ++next_start;
+        }
+        const bool block_start = next_start != block_starts.end() && *next_start == i;
         if (open && (block_start || (after_escape && std::isxdigit(byte)))) {
             literal += block_start ? "\"\n" : "\" ";
             open = false;
@@ -61,25 +64,15 @@ std::string c_literal(const formfile::Bytes& bytes, const std::vector<std::size_
 
 // The TEXT elements the library writes for the string, with the field number at 0 before.
 std::string lay_out(const formfile::Bytes& text, const RichTextRequest& options) {
-    const io::Stream out(std::tmpfile());
-    if (!out) {
-        throw io::ToolError("cannot open a temporary file for the elements");
-    }
-    const formfile::Bytes terminated = [&] {
-        formfile::Bytes with_nul = text;
-        with_nul.push_back(0);
-        return with_nul;
-    }();
-    KWO_Render_InitFieldNum(0);
-    KWO_Render_RTF_String(options.envelope ? KWO_ENVELOPE : KWO_PLAIN, out.get(),
-                          static_cast<int>(text.size()), options.x, options.y, 0, 0, options.font,
-                          options.size, options.size_switch, 0,
-                          reinterpret_cast<const char*>(terminated.data()));
-    if (std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
-        throw io::ToolError("cannot read back the elements");
-    }
-    const formfile::Bytes bytes = io::read_stream_bytes(out.get(), "the elements");
-    return std::string(bytes.begin(), bytes.end());
+    formfile::Bytes terminated = text;
+    terminated.push_back(0);
+    return io::capture_output([&](std::FILE* out) {
+        KWO_Render_InitFieldNum(0);
+        KWO_Render_RTF_String(options.envelope ? KWO_ENVELOPE : KWO_PLAIN, out,
+                              static_cast<int>(text.size()), options.x, options.y, 0, 0,
+                              options.font, options.size, options.size_switch, 0,
+                              reinterpret_cast<const char*>(terminated.data()));
+    });
 }
 
 void run_richtext(const RichTextRequest& options) {
@@ -135,6 +128,9 @@ void run_richtext(const RichTextRequest& options) {
 void add_richtext_command(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "richtext", "Print rich text written as form source block lines as a C string literal.");
+    set_usage(
+        *command,
+        "SOURCE [--elements] [-x X] [-y Y] [--size N] [--size-switch N] [--font N] [--envelope]");
     auto options = std::make_shared<RichTextRequest>();
     command->add_option("SOURCE", options->source, "Block lines (- for standard input)")
         ->required();

@@ -1,6 +1,6 @@
 // The lines of a document one at a time, with the first failure kept: after it every read
 // gives nothing, so a reader can be written as straight-line code and look at the failure
-// once at the end. Lines are taken from their source as they are needed, one at a time.
+// once at the end.
 #pragma once
 
 #include "io/line_source.hpp"
@@ -26,7 +26,8 @@ class LineCursor {
     std::optional<std::string_view> peek();
     void advance();
     bool at_end();
-    // Whether the next line ends in CR LF, whatever else it holds.
+    // Whether the next line ends in CR LF (or, as the last line, in CR), whatever else it
+    // holds.
     bool ends_in_crlf();
 
     // Takes the next line when it is exactly line; a failure otherwise.
@@ -50,11 +51,16 @@ class LineCursor {
     const std::string& failure_message() const { return *failure_; }
 
   private:
-    // The next line as the source gave it, fetched once; none at the end.
-    std::optional<std::string_view> next_raw();
+    // Fetches the next line once; false at the end.
+    bool next_raw();
+
+    // What the next line holds that the format refuses, found when it is fetched.
+    enum class LineState { whole, carriage_return, nul, no_line_feed };
 
     io::LineSource source_;
-    std::optional<std::string_view> next_; // valid while fetched_
+    bool has_next_ = false; // valid while fetched_
+    std::string_view line_; // the next line without its line feed
+    LineState state_ = LineState::whole;
     bool fetched_ = false;
     std::size_t line_number_ = 1; // of the next line
     std::optional<std::string> failure_;
