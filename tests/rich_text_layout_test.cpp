@@ -184,6 +184,24 @@ TEST(RichTextLayout, EnvelopeModeEscapesTheRun) {
               (std::vector<Text>{text(308, 676, 8, 0, "A\x0F " + MARK + "<b>")}));
 }
 
+// Only bytes that reach the content as text become spaces: the layout still reads the frame
+// bytes and the trailing tab, and its own marks are written 0x9A. An operand 0x0C is a size,
+// and a 0x0C inside the text is text.
+TEST(RichTextLayout, EnvelopeModeWritesControlTextBytesAsSpaces) {
+    const std::string bytes = rich_text({{a(0x40) + l(1) + p(0x0C), "a\x01\x0C"
+                                                                    "b\t"},
+                                         {a(0x41), "c\x1F\td"},
+                                         {l(2), "\x0C"}});
+    EXPECT_EQ(lay_out(bytes, {8, 0, 1}),
+              (std::vector<Text>{text(308, 676, 12, 0, "a  b"), text(488, 676, 12, 1, "c \td"),
+                                 text(488, 726, 12, 1, " ")}));
+    EXPECT_EQ(lay_out(bytes, {8, 0, 0}), (std::vector<Text>{text(308, 676, 12, 0,
+                                                                 "a\x01\x0C"
+                                                                 "b"),
+                                                            text(488, 676, 12, 1, "c\x1F\td"),
+                                                            text(488, 726, 12, 1, "\x0C")}));
+}
+
 TEST(RichTextLayout, NothingToReadTakesANumberAndWritesNothing) {
     const std::string bytes = rich_text({{a(0x40) + l(1), "Hello"}});
     Capture capture;

@@ -1,7 +1,8 @@
 // The written forms of a string, one table each from a byte to what is written for it: a
 // caller's string (the header's strings, the GUIDs, a style name) plain and XML-escaped, and
 // TEXT content plain and in the envelope. Every form writes line breaks as spaces, so no
-// string can start a line of its own.
+// string can start a line of its own; the envelope forms write every other control byte but
+// tab as a space too, since XML allows none of them.
 #pragma once
 
 #include <array>
@@ -20,6 +21,18 @@ struct Replacement {
 
 inline constexpr Replacement LINE_BREAKS_AS_SPACES[] = {{'\n', " "}, {'\r', " "}};
 
+// 0x01 to 0x1F but tab: the line breaks and every control byte XML 1.0 refuses.
+inline constexpr auto CONTROLS_AS_SPACES = [] {
+    std::array<Replacement, 0x1F - 1> controls{};
+    std::size_t at = 0;
+    for (int c = 0x01; c <= 0x1F; ++c) {
+        if (c != '\t') {
+            controls[at++] = {static_cast<char>(c), " "};
+        }
+    }
+    return controls;
+}();
+
 inline constexpr Replacement XML_ENTITIES[] = {
     {'"', "&quot;"}, {'&', "&amp;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"}};
 
@@ -27,10 +40,12 @@ inline constexpr Replacement XML_ENTITIES[] = {
 inline constexpr Replacement TEXT_PLAIN_BYTES[] = {{',', "\x0F"}};
 
 // In the envelope TEXT content has bytes of its own for the attribute mark, the comma and
-// the multiplication sign; the bullet is dropped and the dashes become hyphens.
+// the multiplication sign; the bullet is dropped and the dashes become hyphens. The mark
+// comes after CONTROLS_AS_SPACES and so takes the place of its space there.
 inline constexpr Replacement TEXT_ENVELOPE_BYTES[] = {
     {'\x0E', "\x9A"}, {',', "\x9B"}, {'\x95', ""}, {'\x96', "-"}, {'\x97', "-"}, {'\xD7', "\x9C"}};
 
+// The groups of a form, applied in order: a later replacement for the same byte wins.
 using Replacements = std::initializer_list<std::span<const Replacement>>;
 
 // A form that writes every byte as one byte.
@@ -92,9 +107,9 @@ constexpr EscapedForm escaped_form(Replacements replacements) {
 }
 
 inline constexpr ByteForm CALLER_PLAIN = byte_form({LINE_BREAKS_AS_SPACES});
-inline constexpr EscapedForm CALLER_XML = escaped_form({LINE_BREAKS_AS_SPACES, XML_ENTITIES});
+inline constexpr EscapedForm CALLER_XML = escaped_form({CONTROLS_AS_SPACES, XML_ENTITIES});
 inline constexpr ByteForm TEXT_PLAIN = byte_form({LINE_BREAKS_AS_SPACES, TEXT_PLAIN_BYTES});
 inline constexpr EscapedForm TEXT_ENVELOPE =
-    escaped_form({LINE_BREAKS_AS_SPACES, XML_ENTITIES, TEXT_ENVELOPE_BYTES});
+    escaped_form({CONTROLS_AS_SPACES, XML_ENTITIES, TEXT_ENVELOPE_BYTES});
 
 } // namespace kwo

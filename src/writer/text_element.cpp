@@ -54,10 +54,15 @@ void emit_text_element(int32_t x, int32_t y, int32_t h, int32_t attribute, int32
         .number('B', label_attribute(text, attribute) - ATTRIBUTE_PLAIN)
         .text('A', "0")
         .number('N', n, 4);
-    if (!style.empty()) {
+    const bool envelope = envelope_on(xml_envelope);
+    if (!style.empty() && envelope) {
+        block.append(".S ");
+        block.append_string(style, CALLER_XML);
+        block.append('\n');
+    } else if (!style.empty()) {
         block.property_text('S', style);
     }
-    if (envelope_on(xml_envelope)) {
+    if (envelope) {
         block.append(".E ");
         block.append_string(text, TEXT_ENVELOPE);
         block.append('\n');
