@@ -4,8 +4,8 @@
 // how much it grows from the smallest size to the largest: 1.0 is linear.
 #include "ratio_summary.hpp"
 
-#include "document_diff.hpp"
-#include "document_reader.hpp"
+#include "document/document_diff.hpp"
+#include "document/document_reader.hpp"
 #include "document_writer.hpp"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "fuzz_input.hpp"
 
 #include "document/document_reader.hpp"
-#include "document/svg_page.hpp"
+#include "pages/svg_page.hpp"
 #include "document/windows_1252.hpp"
 
 #include "KWORenderMgmt.h"

@@ -8,10 +8,10 @@
 #include "form_file_builder.hpp"
 #include "library_agreement.hpp"
 
-#include "formfile/form_dump.hpp"
+#include "formsource/form_dump.hpp"
 #include "formfile/form_file_reader.hpp"
 #include "formfile/form_list.hpp"
-#include "source/form_source_builder.hpp"
+#include "formsource/form_source_builder.hpp"
 
 #include <cstddef>
 #include <cstdint>

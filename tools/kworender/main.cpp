@@ -1,6 +1,6 @@
 // kworender: renders form files through the KWORenderMgmt library, lists and dumps them,
 // builds them from text sources, and checks and previews description documents.
-#include "commands.hpp"
+#include "commands/commands.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"

@@ -1,8 +1,8 @@
 #include "document_diff.hpp"
 
-#include "element_words.hpp"
+#include "document/element_description.hpp"
 #include "line_cursor.hpp"
-#include "number_text.hpp"
+#include "document/document_numbers.hpp"
 #include "sequence_match.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "document_format.hpp"
 #include "line_cursor.hpp"
-#include "number_text.hpp"
+#include "document/document_numbers.hpp"
 #include "text_codec.hpp"
 
 #include <span>

@@ -4,7 +4,7 @@
 // offsets it needs, so its memory follows what it reports, not the file's size.
 #pragma once
 
-#include "bytes.hpp"
+#include "formfile/form_bytes.hpp"
 
 #include <array>
 #include <cstddef>

@@ -12,6 +12,8 @@
 #   OUTPUT        the file given with -o; after a failure it must hold OUTPUT_BEFORE (written
 #                 before the run) or not exist, and no temporary file may be left beside it
 #   OUTPUT_EQUALS a file that OUTPUT must equal after a successful run
+#   PLANT_LEFTOVER  plants a temporary file beside OUTPUT after the run, to show that the
+#                 leftover check above catches one (such a case is expected to fail)
 set(args)
 set(after_separator OFF)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -90,7 +92,21 @@ if(DEFINED OUTPUT)
   elseif(NOT status EQUAL 0 AND EXISTS ${OUTPUT})
     fail("a failed run left ${OUTPUT} behind")
   endif()
-  file(GLOB leftovers "${OUTPUT}.tmp-*")
+  # The tool's temporary files are .kworender-XXXXXX in OUT's folder.
+  get_filename_component(output_dir ${OUTPUT} DIRECTORY)
+  if(output_dir STREQUAL "")
+    set(output_dir .)
+  endif()
+  if(PLANT_LEFTOVER)
+    if(failures)
+      fail("failures besides the planted file")
+    endif()
+    file(WRITE ${output_dir}/.kworender-planted "")
+  endif()
+  file(GLOB leftovers "${output_dir}/.kworender-*")
+  if(PLANT_LEFTOVER)
+    file(REMOVE ${output_dir}/.kworender-planted)
+  endif()
   if(leftovers)
     fail("temporary files left behind: ${leftovers}")
   endif()

@@ -1,9 +1,9 @@
 // Test helpers for the tool: form files as strings, and the tool's own functions on them.
 #pragma once
 
-#include "formfile/form_dump.hpp"
+#include "formsource/form_dump.hpp"
 #include "formfile/form_file_reader.hpp"
-#include "source/form_source_builder.hpp"
+#include "formsource/form_source_builder.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,0 +1,89 @@
+// kworender diff OLD NEW [--ignore-numbers] [--html OUT]: the differences between two
+// documents, one line each, then a summary; exit status 0 same, 1 different, 2 trouble.
+#include "commands.hpp"
+#include "document/document_diff.hpp"
+#include "document_input.hpp"
+#include "pages/diff_page.hpp"
+#include "io/atomic_output.hpp"
+#include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace kworender {
+namespace {
+
+constexpr int SAME = 0;
+constexpr int DIFFERENT = 1;
+constexpr int TROUBLE = 2;
+
+struct DiffRequest {
+    std::string old_path;
+    std::string new_path;
+    DiffOptions options;
+    std::string html; // "-": the page goes to stdout in place of the report
+};
+
+int run_diff(const DiffRequest& request) {
+    if (request.old_path == "-" && request.new_path == "-") {
+        throw ToolError("OLD and NEW cannot both be standard input");
+    }
+    refuse_output_over_inputs(request.html, {request.old_path, request.new_path});
+    const NamedDocument old_document = load_document(request.old_path);
+    const NamedDocument new_document = load_document(request.new_path);
+    const DocumentDifference difference =
+        diff_documents(old_document.document, new_document.document, request.options);
+    const std::string summary = difference_summary(difference, new_document.document);
+    if (!request.html.empty()) {
+        const DiffSides sides{old_document.document, new_document.document, old_document.name,
+                              new_document.name};
+        write_output(request.html, diff_page(sides, difference, summary));
+    }
+    if (request.html != "-") {
+        write_stdout(difference_lines(difference) + summary + '\n');
+    }
+    return difference.same() ? SAME : DIFFERENT;
+}
+
+} // namespace
+
+void add_diff_command(CLI::App& app) {
+    auto request = std::make_shared<DiffRequest>();
+    CLI::App* diff = app.add_subcommand(
+        "diff", "Compare two description documents element by element, page by page: one line "
+                "per difference, then a summary. Exit status 0: the same, 1: different, 2: "
+                "trouble.");
+    diff->add_option("OLD", request->old_path,
+                     "The document to compare from (- for standard input)")
+        ->required()
+        ->type_name("");
+    diff->add_option("NEW", request->new_path, "The document to compare to (- for standard input)")
+        ->required()
+        ->type_name("");
+    diff->add_flag("--ignore-numbers", request->options.ignore_numbers,
+                   "Match elements by kind, position and content, not by number");
+    diff->add_option("--html", request->html,
+                     "Also write a visual diff as a standalone HTML page (- for stdout, in place "
+                     "of the report)")
+        ->type_name("OUT");
+    diff->callback([request] {
+        int status = TROUBLE;
+        try {
+            status = run_diff(*request);
+        } catch (const ToolError& error) {
+            for (const std::string& message : error.messages()) {
+                report(message);
+            }
+        } catch (const std::bad_alloc&) {
+            // Said without allocating, as main says it; the status stays diff's.
+            std::fputs("kworender: out of memory\n", stderr);
+        }
+        if (status != SAME) {
+            throw CLI::RuntimeError(status);
+        }
+    });
+}
+
+} // namespace kworender

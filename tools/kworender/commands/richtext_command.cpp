@@ -1,0 +1,153 @@
+// kworender richtext SOURCE: rich text written as the block lines of a form source, printed
+// as a C string literal with its length, and with --elements the TEXT elements the library
+// lays it out to.
+#include "commands.hpp"
+#include "io/input.hpp"
+#include "io/line_input.hpp"
+#include "io/quoted_bytes.hpp"
+#include "io/stream.hpp"
+#include "io/tool_error.hpp"
+#include "io/write_stdout.hpp"
+#include "formsource/form_source_builder.hpp"
+
+#include "KWORenderMgmt.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+namespace kworender {
+namespace {
+
+struct RichTextOptions {
+    std::string source;
+    bool elements = false;
+    bool envelope = false;
+    int x = 0;
+    int y = 0;
+    int font = 1;
+    int size = KWO_SIZE_NORMAL;
+    int size_switch = KWO_SIZE_SWITCH_OFF;
+};
+
+// One quoted piece per block, its bytes escaped as every message and dump escape them (which
+// C reads back the same). A piece ends after an escape that a hex digit follows, since C
+// would read the digit into the escape.
+std::string c_literal(const Bytes& bytes, const std::vector<std::size_t>& block_starts) {
+    std::string literal;
+    bool open = false;
+    bool after_escape = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const uint8_t byte = bytes[i];
+        const bool block_start =
+            std::find(block_starts.begin(), block_starts.end(), i) != block_starts.end();
+        if (open && (block_start || (after_escape && std::isxdigit(byte)))) {
+            literal += block_start ? "\"\n" : "\" ";
+            open = false;
+        }
+        if (!open) {
+            literal += '"';
+            open = true;
+        }
+        const std::string escaped = escape_bytes(std::span(&bytes[i], 1));
+        literal += escaped;
+        after_escape = escaped.starts_with("\\x");
+    }
+    literal += open ? "\"\n" : "\"\"\n";
+    return literal;
+}
+
+// The TEXT elements the library writes for the string, with the field number at 0 before.
+std::string lay_out(const Bytes& text, const RichTextOptions& options) {
+    const Stream out(std::tmpfile());
+    if (!out) {
+        throw ToolError("cannot open a temporary file for the elements");
+    }
+    const Bytes terminated = [&] {
+        Bytes with_nul = text;
+        with_nul.push_back(0);
+        return with_nul;
+    }();
+    KWO_Render_InitFieldNum(0);
+    KWO_Render_RTF_String(options.envelope ? KWO_ENVELOPE : KWO_PLAIN, out.get(),
+                          static_cast<int>(text.size()), options.x, options.y, 0, 0, options.font,
+                          options.size, options.size_switch, 0,
+                          reinterpret_cast<const char*>(terminated.data()));
+    if (std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
+        throw ToolError("cannot read back the elements");
+    }
+    const Bytes bytes = read_stream_bytes(out.get(), "the elements");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void run_richtext(const RichTextOptions& options) {
+    LineInput input(options.source);
+    Bytes text;
+    std::vector<std::size_t> block_starts;
+    std::vector<std::string> warnings;
+    std::size_t line_number = 0;
+    while (std::optional<std::string_view> line = input.next_line()) {
+        if (line->ends_with('\n')) {
+            line->remove_suffix(1);
+        }
+        ++line_number;
+        const std::string where = input.name() + ":" + std::to_string(line_number) + ": ";
+        try {
+            std::vector<Token> tokens = split_source_line(*line);
+            if (tokens.empty()) {
+                continue;
+            }
+            if (tokens.front().value != "block" || !tokens.front().key.empty() ||
+                tokens.front().quoted) {
+                throw FormatError("expected a block line: block a=0x40 l=1 \"Text\"");
+            }
+            tokens.erase(tokens.begin());
+            const RichTextBlock block = parse_block_line(tokens);
+            if (!block_starts.empty() && sets_tab_stops(block)) {
+                warnings.push_back(where + std::string(LATER_TAB_STOPS_WARNING));
+            }
+            block_starts.push_back(text.size());
+            append_block(text, block);
+        } catch (const FormatError& error) {
+            throw ToolError(where + error.what());
+        }
+    }
+    if (block_starts.empty()) {
+        throw ToolError(input.name() + ": no block lines");
+    }
+    // The literal's own NUL ends the last block, so its final 0x00 is left out of the text.
+    text.pop_back();
+    std::string output = c_literal(text, block_starts);
+    output += "length " + std::to_string(text.size() + 1) + "\n";
+    if (options.elements) {
+        output += lay_out(text, options);
+    }
+    write_stdout(output);
+    for (const std::string& warning : warnings) {
+        report("warning: " + warning);
+    }
+}
+
+} // namespace
+
+void add_richtext_command(CLI::App& app) {
+    CLI::App* command = app.add_subcommand(
+        "richtext", "Print rich text written as form source block lines as a C string literal.");
+    auto options = std::make_shared<RichTextOptions>();
+    command->add_option("SOURCE", options->source, "Block lines (- for standard input)")
+        ->required();
+    command->add_flag("--elements", options->elements,
+                      "Also print the TEXT elements the library lays it out to");
+    command->add_flag("--envelope", options->envelope, "Lay it out in envelope mode");
+    command->add_option("-x", options->x, "x in layout units (default 0)")->type_name("X");
+    command->add_option("-y", options->y, "y in layout units (default 0)")->type_name("Y");
+    command->add_option("--font", options->font, "Font default (default 1)")->type_name("N");
+    command->add_option("--size", options->size, "Size code default (default 8)")->type_name("N");
+    command->add_option("--size-switch", options->size_switch, "Size switch (default 0)")
+        ->type_name("N");
+    command->callback([options] { run_richtext(*options); });
+}
+
+} // namespace kworender

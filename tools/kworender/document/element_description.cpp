@@ -1,0 +1,131 @@
+#include "document/element_description.hpp"
+
+#include "document_format.hpp"
+#include "line_cursor.hpp"
+#include "document/document_numbers.hpp"
+
+#include <type_traits>
+
+namespace kworender {
+namespace {
+
+// Of a TEXT's content in its label, enough to recognise it.
+constexpr std::size_t LABEL_CONTENT_BYTES = 40;
+
+std::string number_text(int32_t value, int min_digits = 1) {
+    std::string text;
+    append_number(text, value, min_digits);
+    return text;
+}
+
+// The element's property lines as the document's format lists them, but for ".N", which the
+// label shows, and the fixed lines, which say nothing about this element.
+template <typename Kind>
+void add_properties(std::vector<Field>& fields, const Kind& element,
+                    const format::ElementFormat<Kind>& element_format) {
+    for (const format::Property<Kind>& property : element_format.properties) {
+        if (property.kind == format::PropertyKind::fixed || property.key == 'N') {
+            continue;
+        }
+        std::string key{'.', property.key};
+        fields.push_back({std::move(key), property.kind == format::PropertyKind::number
+                                              ? number_text(element.*property.number)
+                                              : std::string(1, element.*property.letter)});
+    }
+}
+
+struct FieldsOf {
+    std::vector<Field> fields;
+
+    void operator()(const Box& box) { add_properties(fields, box, format::BOX_FORMAT); }
+    void operator()(const Line& line) { add_properties(fields, line, format::LINE_FORMAT); }
+    void operator()(const Arrow& arrow) { add_properties(fields, arrow, format::ARROW_FORMAT); }
+    void operator()(const Text& text) {
+        add_properties(fields, text, format::TEXT_FORMAT);
+        fields.push_back({".S", quoted_line(text.style)});
+        fields.push_back({".E", quoted_line(text.content)});
+    }
+};
+
+std::string size_at(int32_t w, int32_t h, int32_t x, int32_t y) {
+    return number_text(w) + 'x' + number_text(h) + " at " + number_text(x) + ',' + number_text(y);
+}
+
+} // namespace
+
+std::string_view element_kind(const Element& element) {
+    switch (element.index()) {
+    case 0:
+        return format::BOX;
+    case 1:
+        return format::LINE;
+    case 2:
+        return format::ARROW;
+    default:
+        return format::TEXT;
+    }
+}
+
+int32_t element_number(const Element& element) {
+    return std::visit([](const auto& each) { return each.number; }, element);
+}
+
+bool equal_but_number(const Element& a, const Element& b) {
+    if (a.index() != b.index()) {
+        return false;
+    }
+    return std::visit(
+        [&](const auto& each) {
+            using Kind = std::decay_t<decltype(each)>;
+            const Kind& other = std::get<Kind>(b);
+            if constexpr (std::is_same_v<Kind, Text>) {
+                return each.x == other.x && each.y == other.y && each.size == other.size &&
+                       each.bold == other.bold && each.style == other.style &&
+                       each.content == other.content;
+            } else {
+                Kind renumbered = other; // a few numbers: cheap to copy
+                renumbered.number = each.number;
+                return each == renumbered;
+            }
+        },
+        a);
+}
+
+std::vector<Field> element_fields(const Element& element) {
+    FieldsOf of;
+    std::visit(of, element);
+    return std::move(of.fields);
+}
+
+std::string element_label(const Element& element) {
+    std::string label(element_kind(element));
+    label += ' ';
+    append_number(label, element_number(element), format::NUMBER_DIGITS);
+    if (const auto* text = std::get_if<Text>(&element)) {
+        // The weight switches are not part of what a reader recognises the text by.
+        std::string shown = text->content;
+        std::erase(shown, TOGGLE_MARK);
+        label += ' ';
+        label += quoted_line(shown, LABEL_CONTENT_BYTES);
+    }
+    return label;
+}
+
+std::string element_placement(const Element& element) {
+    struct Placement {
+        std::string operator()(const Box& box) const { return size_at(box.w, box.h, box.x, box.y); }
+        std::string operator()(const Line& line) const {
+            return size_at(line.w, line.h, line.x, line.y);
+        }
+        std::string operator()(const Arrow& arrow) const {
+            return std::string(1, arrow.direction) + " at " + number_text(arrow.x) + ',' +
+                   number_text(arrow.y);
+        }
+        std::string operator()(const Text& text) const {
+            return "at " + number_text(text.x) + ',' + number_text(text.y);
+        }
+    };
+    return std::visit(Placement{}, element);
+}
+
+} // namespace kworender

@@ -1,0 +1,327 @@
+#include "svg_page.hpp"
+
+#include "document/element_description.hpp"
+#include "document/windows_1252.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+namespace kworender {
+namespace {
+
+// US Letter, 8.5 x 11 inches.
+constexpr int64_t PAGE_WIDTH = 3060;
+constexpr int64_t PAGE_HEIGHT = 3960;
+constexpr int64_t UNITS_PER_POINT = 5;
+
+// A ".T" step is 10 layout units of line width, 2.5 page units; widths are kept in tenths
+// of a page unit. A LINE's ".T" counts one step less than a BOX's for the same width.
+constexpr int64_t TENTHS_PER_WEIGHT_STEP = 25;
+constexpr int64_t HAIRLINE_TENTHS = 10;
+
+constexpr int64_t SMALL_ARROW = 30;
+constexpr int64_t LARGE_ARROW = 50;
+
+// A BOX with this ".S" is shaded.
+constexpr int32_t SHADE_GREY = 5;
+constexpr std::string_view SHADE_FILL = "#d0d0d0";
+
+void append_int(std::string& out, int64_t value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void append_tenths(std::string& out, int64_t tenths) {
+    append_int(out, tenths / 10);
+    if (tenths % 10 != 0) {
+        out += '.';
+        out += static_cast<char>('0' + tenths % 10);
+    }
+}
+
+void append_attribute(std::string& out, std::string_view name, int64_t value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    append_int(out, value);
+    out += '"';
+}
+
+void append_stroke_width(std::string& out, int64_t weight_steps) {
+    out += " stroke-width=\"";
+    append_tenths(out, std::max(weight_steps * TENTHS_PER_WEIGHT_STEP, HAIRLINE_TENTHS));
+    out += '"';
+}
+
+void append_xml_text(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\t':
+            out += ' '; // a tab inside a run has no position of its own
+            break;
+        default:
+            append_utf8(out, static_cast<unsigned char>(c));
+            break;
+        }
+    }
+}
+
+// The rectangle's corner and size with a negative extent turned around, so the SVG
+// never holds a negative width or height.
+struct Area {
+    int64_t x, y, w, h;
+};
+
+Area area(int32_t x, int32_t y, int32_t w, int32_t h) {
+    Area a{x, y, w, h};
+    if (a.w < 0) {
+        a.x += a.w;
+        a.w = -a.w;
+    }
+    if (a.h < 0) {
+        a.y += a.h;
+        a.h = -a.h;
+    }
+    return a;
+}
+
+void append_rect(std::string& out, const Area& a, std::string_view id = {}) {
+    out += "<rect";
+    out += id;
+    append_attribute(out, "x", a.x);
+    append_attribute(out, "y", a.y);
+    append_attribute(out, "width", a.w);
+    append_attribute(out, "height", a.h);
+}
+
+// The layers of a page: shading underneath, so a grey box never hides what it holds, then
+// frames and lines, arrows, and text on top.
+struct Layers {
+    explicit Layers(const SvgMarks& page_marks) : marks(page_marks) {}
+
+    const SvgMarks& marks;
+    std::string shading;
+    std::string strokes;
+    std::string arrows;
+    std::string text;
+    // Of the element being drawn: its id attribute and its title, when marks asks for them.
+    std::string id;
+    std::string title;
+
+    void draw(const Element& element, std::size_t index) {
+        id.clear();
+        title.clear();
+        if (!marks.id_prefix.empty()) {
+            id = " id=\"" + marks.id_prefix + std::to_string(index) + '"';
+        }
+        if (marks.titles) {
+            title = "<title>";
+            append_xml_text(title, element_label(element));
+            for (const Field& field : element_fields(element)) {
+                title += '\n';
+                title += field.key;
+                title += ' ';
+                append_xml_text(title, field.value);
+            }
+            title += "</title>";
+        }
+        std::visit(*this, element);
+    }
+
+    // Ends the element's shape: empty, or holding its title.
+    void close(std::string& out, std::string_view tag) const {
+        if (title.empty()) {
+            out += "/>\n";
+            return;
+        }
+        out += '>';
+        out += title;
+        out += "</";
+        out += tag;
+        out += ">\n";
+    }
+
+    void operator()(const Box& box) {
+        const Area a = area(box.x, box.y, box.w, box.h);
+        if (box.shade == SHADE_GREY) {
+            append_rect(shading, a);
+            shading += "/>\n";
+        }
+        append_rect(strokes, a, id);
+        append_stroke_width(strokes, box.thickness);
+        close(strokes, "rect");
+    }
+
+    void operator()(const Line& line) {
+        strokes += "<line";
+        strokes += id;
+        append_attribute(strokes, "x1", line.x);
+        append_attribute(strokes, "y1", line.y);
+        append_attribute(strokes, "x2", int64_t{line.x} + line.w);
+        append_attribute(strokes, "y2", int64_t{line.y} + line.h);
+        append_stroke_width(strokes, int64_t{line.thickness} + 1);
+        close(strokes, "line");
+    }
+
+    // A triangle in the square whose top left corner is the arrow's position.
+    void operator()(const Arrow& arrow) {
+        const int64_t s = arrow.size == 1 ? LARGE_ARROW : SMALL_ARROW;
+        const int64_t x = arrow.x;
+        const int64_t y = arrow.y;
+        std::array<int64_t, 6> points{};
+        switch (arrow.direction) {
+        case 'L':
+            points = {x + s, y, x + s, y + s, x, y + s / 2};
+            break;
+        case 'D':
+            points = {x, y, x + s, y, x + s / 2, y + s};
+            break;
+        case 'U':
+            points = {x, y + s, x + s, y + s, x + s / 2, y};
+            break;
+        default:
+            points = {x, y, x, y + s, x + s, y + s / 2};
+            break;
+        }
+        arrows += "<polygon";
+        arrows += id;
+        arrows += " points=\"";
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (i > 0) {
+                arrows += i % 2 ? ',' : ' ';
+            }
+            append_int(arrows, points[i]);
+        }
+        arrows += '"';
+        close(arrows, "polygon");
+    }
+
+    // Each toggle mark switches the weight for the bytes after it; the mark itself is not
+    // drawn.
+    void operator()(const Text& element) {
+        text += "<text";
+        text += id;
+        append_attribute(text, "x", element.x);
+        append_attribute(text, "y", element.y);
+        append_attribute(text, "font-size", std::max<int64_t>(element.size, 0) * UNITS_PER_POINT);
+        text += " xml:space=\"preserve\">";
+        text += title;
+        bool bold = element.bold == 1;
+        std::string_view rest = element.content;
+        while (true) {
+            const std::size_t mark = rest.find(TOGGLE_MARK);
+            const std::string_view segment = rest.substr(0, mark);
+            if (!segment.empty() && bold) {
+                text += "<tspan font-weight=\"bold\">";
+                append_xml_text(text, segment);
+                text += "</tspan>";
+            } else {
+                append_xml_text(text, segment);
+            }
+            if (mark == std::string_view::npos) {
+                break;
+            }
+            bold = !bold;
+            rest.remove_prefix(mark + 1);
+        }
+        text += "</text>\n";
+    }
+};
+
+void append_group(std::string& out, std::string_view attributes, const std::string& body) {
+    if (body.empty()) {
+        return;
+    }
+    out += "<g ";
+    out += attributes;
+    out += ">\n";
+    out += body;
+    out += "</g>\n";
+}
+
+// An average glyph of the sans-serif face is a little over half as wide as the font size;
+// the ascent is most of it, the descent a quarter.
+constexpr int64_t GLYPH_WIDTH_PERCENT = 60;
+constexpr int64_t ASCENT_PERCENT = 90;
+constexpr int64_t DESCENT_PERCENT = 25;
+
+// Half a stroke's width, rounded up.
+int64_t half_stroke(int64_t weight_steps) {
+    return (std::max(weight_steps * TENTHS_PER_WEIGHT_STEP, HAIRLINE_TENTHS) + 19) / 20;
+}
+
+PageArea grown(const Area& a, int64_t by) {
+    return {a.x - by, a.y - by, a.w + 2 * by, a.h + 2 * by};
+}
+
+} // namespace
+
+PageArea element_area(const Element& element) {
+    struct Bounds {
+        PageArea operator()(const Box& box) const {
+            return grown(area(box.x, box.y, box.w, box.h), half_stroke(box.thickness));
+        }
+        PageArea operator()(const Line& line) const {
+            return grown(area(line.x, line.y, line.w, line.h),
+                         half_stroke(int64_t{line.thickness} + 1));
+        }
+        PageArea operator()(const Arrow& arrow) const {
+            const int64_t s = arrow.size == 1 ? LARGE_ARROW : SMALL_ARROW;
+            return {arrow.x, arrow.y, s, s};
+        }
+        PageArea operator()(const Text& text) const {
+            const int64_t font = std::max<int64_t>(text.size, 0) * UNITS_PER_POINT;
+            const auto glyphs = static_cast<int64_t>(
+                text.content.size() - static_cast<std::size_t>(std::count(
+                                          text.content.begin(), text.content.end(), TOGGLE_MARK)));
+            const int64_t ascent = font * ASCENT_PERCENT / 100;
+            return {text.x, text.y - ascent, glyphs * font * GLYPH_WIDTH_PERCENT / 100,
+                    ascent + font * DESCENT_PERCENT / 100};
+        }
+    };
+    return std::visit(Bounds{}, element);
+}
+
+std::string svg_page(const Page& page) {
+    return svg_page(page, SvgMarks{});
+}
+
+std::string svg_page(const Page& page, const SvgMarks& marks) {
+    Layers layers(marks);
+    for (std::size_t i = 0; i < page.elements.size(); ++i) {
+        layers.draw(page.elements[i], i);
+    }
+    std::string svg;
+    if (!marks.inline_in_html) {
+        svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    }
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8.5in\" height=\"11in\"";
+    svg += marks.svg_attributes;
+    svg += " viewBox=\"0 0 ";
+    append_int(svg, PAGE_WIDTH);
+    svg += ' ';
+    append_int(svg, PAGE_HEIGHT);
+    svg += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    append_group(svg, std::string("fill=\"") + std::string(SHADE_FILL) + '"', layers.shading);
+    append_group(svg, "fill=\"none\" stroke=\"#000000\"", layers.strokes);
+    append_group(svg, "fill=\"#000000\"", layers.arrows);
+    append_group(svg, "font-family=\"Arial, Helvetica, sans-serif\" fill=\"#000000\"", layers.text);
+    svg += marks.overlay;
+    svg += "</svg>\n";
+    return svg;
+}
+
+} // namespace kworender

@@ -1,0 +1,240 @@
+// The check and preview commands: what they print, where they write, and their status.
+#include "commands/check_command.hpp"
+#include "commands/commands.hpp"
+#include "commands/preview_command.hpp"
+
+#include "document/document_reader.hpp"
+#include "io/tool_error.hpp"
+#include "library_documents.hpp"
+#include "pages/svg_page.hpp"
+
+#include <CLI/CLI.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace kworender;
+using namespace kworender_test;
+
+// What check prints on each stream (each message as a line, without main's prefix), and
+// its status.
+struct Printed {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Printed check(const std::string& path) {
+    try {
+        const CheckResult checked = check_document(path);
+        std::string warnings;
+        for (const std::string& warning : checked.warnings) {
+            warnings += warning + '\n';
+        }
+        return {0, checked.summary + '\n', warnings};
+    } catch (const ToolError& error) {
+        std::string messages;
+        for (const std::string& message : error.messages()) {
+            messages += message + '\n';
+        }
+        return {1, "", messages};
+    }
+}
+
+TEST(CheckCommand, CountsPagesAndElementsOfAGoodDocument) {
+    kwo_test::TempDir dir;
+    for (int envelope : {PLAIN, ENVELOPE}) {
+        SCOPED_TRACE(envelope);
+        const Printed printed = check(dir.write("sample.txt", sample_document(envelope, true)));
+        EXPECT_EQ(printed.status, 0);
+        EXPECT_EQ(printed.out, "ok: 2 pages, 62 elements (10 BOX, 10 LINE, 12 ARROW, 30 TEXT)\n");
+    }
+}
+
+TEST(CheckCommand, ReportsTheBadLineOrTheUnreadableFile) {
+    const std::string broken = KWORENDER_TEST_DATA_DIR "/broken_page.txt";
+    const Printed bad = check(broken);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, broken + ": line 27: expected \".O 0\", found \".O 1\"\n");
+
+    kwo_test::TempDir dir;
+    const Printed missing = check(dir.file("missing.txt"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, dir.file("missing.txt") + ": cannot open: No such file or directory\n");
+}
+
+// Every broken element is reported, from the next block on, up to twenty, then counted.
+TEST(CheckCommand, ReportsEveryProblemUpToALimit) {
+    kwo_test::TempDir dir;
+    std::vector<std::string> lines;
+    std::istringstream document(sample_document(PLAIN, true));
+    for (std::string line; std::getline(document, line);) {
+        lines.push_back(line);
+    }
+    // The line numbers (from 1) of each element's ".X" line.
+    std::vector<std::size_t> x_lines;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].starts_with(".X ") && (lines[i - 1] == "BOX" || lines[i - 1] == "LINE" ||
+                                            lines[i - 1] == "TEXT" || lines[i - 1] == "ARROW")) {
+            x_lines.push_back(i + 1);
+        }
+    }
+    ASSERT_EQ(x_lines.size(), 62u);
+    for (const std::size_t broken : {std::size_t{3}, std::size_t{20}, x_lines.size()}) {
+        SCOPED_TRACE(broken);
+        std::vector<std::string> changed = lines;
+        std::string expected;
+        const std::string path = dir.file("broken.txt");
+        for (std::size_t i = 0; i < broken; ++i) {
+            changed[x_lines[i] - 1] = ".Z 1";
+            if (i < 20) {
+                expected += path + ": line " + std::to_string(x_lines[i]) +
+                            ": expected \".X <number>\", found \".Z 1\"\n";
+            }
+        }
+        if (broken > 20) {
+            expected += path + ": " + std::to_string(broken - 20) + " more problems\n";
+        }
+        std::string text;
+        for (const std::string& line : changed) {
+            text += line + '\n';
+        }
+        dir.write("broken.txt", text);
+        const Printed printed = check(path);
+        EXPECT_EQ(printed.status, 1);
+        EXPECT_EQ(printed.out, "");
+        EXPECT_EQ(printed.err, expected);
+    }
+}
+
+// A document the format allows but a host most likely did not mean: elements before the
+// first PAGE, and a header that announces more pages than it has.
+TEST(CheckCommand, WarnsOfWhatAHostMostLikelyGotWrong) {
+    kwo_test::TempDir dir;
+    const std::string form_file = dir.write("sample.vxo", sample_form_file());
+    kwo_test::Capture capture;
+    KWO_WriteHeader(PLAIN, capture.out(), 3, "", "", "", "");
+    KWO_Render_InitFieldNum(0);
+    KWO_Render_Rect(capture.out(), 100, 200, 500, 600, 0, 0, 10, 0, 0, 0);
+    KWO_Render_Rect(capture.out(), 100, 200, 500, 600, 0, 0, 10, 0, 0, 0);
+    KWO_VOXL_Render(PLAIN, capture.out(), 1, form_file.c_str(), SAMPLE_FORM_NAME);
+    KWO_WriteEnd(PLAIN, capture.out());
+    const std::string path = dir.write("mistaken.txt", capture.text());
+    const Printed printed = check(path);
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "ok: 2 pages, 33 elements (7 BOX, 5 LINE, 6 ARROW, 15 TEXT)\n");
+    EXPECT_EQ(printed.err, path + ": warning: 2 elements come before the first PAGE block\n" +
+                               path +
+                               ": warning: the header's .P says 3 but the document has 1 "
+                               "PAGE block\n");
+}
+
+// Runs `kworender preview ARGS...` through the command line parser; the exit status the
+// tool would have.
+int preview(std::vector<std::string> args) {
+    CLI::App app;
+    add_preview_command(app);
+    args.insert(args.begin(), "preview");
+    std::reverse(args.begin(), args.end()); // CLI11 takes the arguments last first
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError& error) {
+        return error.get_exit_code();
+    } catch (const ToolError&) {
+        return 1;
+    }
+    return 0;
+}
+
+std::string sample_page_svg() {
+    return kwo_test::read_file(KWORENDER_TEST_DATA_DIR "/sample_page.svg");
+}
+
+TEST(PreviewCommand, DrawsAFormFromItsFile) {
+    kwo_test::TempDir dir;
+    const std::string form_file = dir.write("forms.vxo", sample_form_file());
+    ASSERT_EQ(preview({form_file, "amended", "-o", dir.file("page.svg")}), 0);
+    EXPECT_EQ(kwo_test::read_file(dir.file("page.svg")), sample_page_svg());
+
+    // A path that does not exist is refused as render refuses it, although the library
+    // would find FORM.vxo beside it.
+    dir.write(std::string(SAMPLE_FORM_NAME) + ".vxo", sample_form_file());
+    ASSERT_EQ(preview({dir.file("gone.vxo"), SAMPLE_FORM_NAME, "-o", dir.file("by_name.svg")}), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("by_name.svg")));
+}
+
+TEST(PreviewCommand, DrawsTheChosenPageOfADocument) {
+    kwo_test::TempDir dir;
+    kwo_test::Capture capture;
+    KWO_WriteHeader(1, capture.out(), 2, "", "", "", "");
+    const std::string form_file = dir.write("forms.vxo", sample_form_file());
+    KWO_VOXL_Render(1, capture.out(), 1, form_file.c_str(), "OTHER"); // an empty form
+    KWO_VOXL_Render(1, capture.out(), 2, form_file.c_str(), SAMPLE_FORM_NAME);
+    KWO_WriteEnd(1, capture.out());
+    const std::string document = dir.write("two.txt", capture.text());
+
+    ASSERT_EQ(preview({"--document", document, "--page", "2", "-o", dir.file("2.svg")}), 0);
+    EXPECT_EQ(kwo_test::read_file(dir.file("2.svg")), sample_page_svg());
+    ASSERT_EQ(preview({"--document", document, "-o", dir.file("1.svg")}), 0);
+    EXPECT_EQ(kwo_test::read_file(dir.file("1.svg")), svg_page(Page{1, {}}));
+}
+
+TEST(PreviewCommand, DrawsTheFirstPageByDefault) {
+    PreviewRequest request;
+    request.document = KWO_TEST_DATA_DIR "/typical_page_plain.txt";
+    const ReadResult read =
+        read_document(kwo_test::read_file(KWO_TEST_DATA_DIR "/typical_page_plain.txt"));
+    EXPECT_EQ(preview_svg(request), svg_page(read.document.pages.at(0)));
+}
+
+TEST(PreviewCommand, FailsWithAReason) {
+    kwo_test::TempDir dir;
+    std::string bad_revision = sample_form_file();
+    bad_revision[1] = 2;
+    const std::string bad_form = dir.write("bad.vxo", bad_revision);
+    const std::string broken = KWORENDER_TEST_DATA_DIR "/broken_page.txt";
+    const std::string one_page = KWO_TEST_DATA_DIR "/typical_page_plain.txt";
+    struct Case {
+        const char* what;
+        PreviewRequest request;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a form file that fails its checks",
+         {bad_form, "AMENDED", "", "", 1},
+         bad_form + ": header revision is 2, expected 1"},
+        {"a broken document",
+         {"", "", broken, "", 1},
+         broken + ": line 27: expected \".O 0\", found \".O 1\""},
+        {"a page beyond the last",
+         {"", "", one_page, "", 2},
+         one_page + ": no page 2 (the document has 1 page)"},
+        {"an output that cannot be written",
+         {"", "", one_page, dir.file("no/such/dir.svg"), 1},
+         dir.file("no/such/dir.svg") +
+             ": cannot create a file beside it: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            run_preview(c.request);
+            ADD_FAILURE() << "no error";
+        } catch (const ToolError& error) {
+            EXPECT_EQ(error.what(), c.err);
+        }
+    }
+}
+
+TEST(PreviewCommand, NeedsExactlyOneSource) {
+    kwo_test::TempDir dir;
+    const std::string document = KWO_TEST_DATA_DIR "/typical_page_plain.txt";
+    EXPECT_NE(preview({"-o", dir.file("none.svg")}), 0);
+    EXPECT_NE(preview({"forms.vxo", "FORMA", "--document", document}), 0);
+    EXPECT_NE(preview({"--document", document, "--page", "0"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.svg")));
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// The diff engine: a table of document pairs with exactly the lines each must give, the
+// two ways of matching elements, and the sequence matching underneath.
+#include "document/document_diff.hpp"
+
+#include "document/document_reader.hpp"
+#include "document/sequence_match.hpp"
+
+#include "capture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using namespace kworender;
+
+Document read_data(const std::string& name) {
+    const ReadResult result =
+        read_document(kwo_test::read_file(KWORENDER_TOOL_DATA_DIR "/" + name));
+    EXPECT_FALSE(result.error) << name << ": " << result.error->message;
+    return result.document;
+}
+
+std::string report(const Document& from, const Document& to, const DiffOptions& options = {}) {
+    const DocumentDifference difference = diff_documents(from, to, options);
+    return difference_lines(difference) + difference_summary(difference, to) + '\n';
+}
+
+struct PairCase {
+    const char* old_file;
+    const char* new_file;
+    bool ignore_numbers;
+    const char* expected;
+};
+
+const PairCase PAIRS[] = {
+    {"two_forms_document.txt", "two_forms_document.txt", false,
+     "no differences (2 pages, 4 elements)\n"},
+    {"two_forms_document.txt", "diff/moved.txt", false,
+     "page 1: BOX 0001: .X 83 -> 84\n"
+     "1 difference: 1 element changed, 0 removed, 0 added, 0 other\n"},
+    {"two_forms_document.txt", "diff/retext.txt", false,
+     "page 1: TEXT 0002 \"Hello\": .E \"Hello\" -> \"Hello again\"\n"
+     "1 difference: 1 element changed, 0 removed, 0 added, 0 other\n"},
+    // Numbered from the insertion on, every later element meets another one.
+    {"two_forms_document.txt", "diff/inserted.txt", false,
+     "page 1: TEXT 0002 \"Hello\": .Y 676 -> 400, .B 0 -> 1, .E \"Hello\" -> \"Inserted\"\n"
+     "page 1: ARROW 0003 removed (R at 83,229)\n"
+     "page 1: TEXT 0003 \"Hello\" added (at 308,676)\n"
+     "page 1: ARROW 0004 added (R at 83,229)\n"
+     "4 differences: 1 element changed, 1 removed, 2 added, 0 other\n"},
+    {"two_forms_document.txt", "diff/inserted.txt", true,
+     "page 1: TEXT 0002 \"Inserted\" added (at 308,400)\n"
+     "1 difference: 0 elements changed, 0 removed, 1 added, 0 other\n"},
+    {"diff/inserted.txt", "two_forms_document.txt", true,
+     "page 1: TEXT 0002 \"Inserted\" removed (at 308,400)\n"
+     "1 difference: 0 elements changed, 1 removed, 0 added, 0 other\n"},
+    {"two_forms_document.txt", "diff/page_more.txt", false,
+     "header: .P 2 -> 3\n"
+     "page 3: added (1 element)\n"
+     "2 differences: 0 elements changed, 0 removed, 0 added, 2 other\n"},
+    {"diff/page_more.txt", "two_forms_document.txt", true,
+     "header: .P 3 -> 2\n"
+     "page 3: removed (1 element)\n"
+     "2 differences: 0 elements changed, 0 removed, 0 added, 2 other\n"},
+    {"two_forms_envelope.txt", "diff/other_user.txt", false,
+     "envelope: userGUID differs\n"
+     "1 difference: 0 elements changed, 0 removed, 0 added, 1 other\n"},
+    // The same pages in the other order, the header strings set, and the envelope added.
+    {"two_forms_document.txt", "two_forms_envelope.txt", false,
+     "envelope: added\n"
+     "form information: .S \"\" -> \"Two forms\"\n"
+     "form information: .L \"\" -> \"EN\"\n"
+     "page 1: BOX 0001 removed (100x100 at 83,202)\n"
+     "page 1: LINE 0001 added (100x0 at 83,202)\n"
+     "page 1: TEXT 0002 \"Hello\" removed (at 308,676)\n"
+     "page 1: ARROW 0003 removed (R at 83,229)\n"
+     "page 2: LINE 0001 removed (100x0 at 83,202)\n"
+     "page 2: BOX 0001 added (100x100 at 83,202)\n"
+     "page 2: TEXT 0002 \"Hello\" added (at 308,676)\n"
+     "page 2: ARROW 0003 added (R at 83,229)\n"
+     "11 differences: 0 elements changed, 4 removed, 4 added, 3 other\n"},
+};
+
+TEST(DocumentDiff, FindsExactlyTheDifferencesOfEachPair) {
+    for (const PairCase& pair : PAIRS) {
+        SCOPED_TRACE(std::string(pair.old_file) + " -> " + pair.new_file +
+                     (pair.ignore_numbers ? " --ignore-numbers" : ""));
+        const Document from = read_data(pair.old_file);
+        const Document to = read_data(pair.new_file);
+        const DocumentDifference difference =
+            diff_documents(from, to, {.ignore_numbers = pair.ignore_numbers});
+        EXPECT_EQ(report(from, to, {.ignore_numbers = pair.ignore_numbers}), pair.expected);
+        EXPECT_EQ(difference.same(), std::string(pair.old_file) == pair.new_file);
+    }
+}
+
+TEST(DocumentDiff, NeverShowsAGuid) {
+    Document from = read_data("two_forms_envelope.txt");
+    Document to = from;
+    to.envelope->user_guid = "{secret-user}";
+    to.envelope->password_guid = "{secret-password}";
+    const std::string text = report(from, to);
+    EXPECT_EQ(text, "envelope: userGUID differs\nenvelope: passwordGUID differs\n"
+                    "2 differences: 0 elements changed, 0 removed, 0 added, 2 other\n");
+    EXPECT_EQ(text.find("secret"), std::string::npos);
+}
+
+Element box(int32_t x, int32_t y, int32_t number) {
+    Box box;
+    box.x = x;
+    box.y = y;
+    box.w = 10;
+    box.h = 10;
+    box.number = number;
+    return box;
+}
+
+Element arrow_down(int32_t x, int32_t y) {
+    Arrow arrow;
+    arrow.x = x;
+    arrow.y = y;
+    arrow.direction = 'D';
+    return arrow;
+}
+
+Element text(int32_t y, int32_t number, std::string content) {
+    Text text;
+    text.x = 10;
+    text.y = y;
+    text.size = 8;
+    text.number = number;
+    text.content = std::move(content);
+    return text;
+}
+
+// A page of n boxes with distinct positions, numbered from 1.
+Page long_page(std::size_t n) {
+    Page page;
+    page.number = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        page.elements.push_back(box(static_cast<int32_t>(i % 1000), static_cast<int32_t>(i / 1000),
+                                    static_cast<int32_t>(i + 1)));
+    }
+    return page;
+}
+
+void renumber(Page& page) {
+    int32_t number = 1;
+    for (Element& element : page.elements) {
+        std::visit([&](auto& each) { each.number = number++; }, element);
+    }
+}
+
+TEST(DocumentDiff, MatchesByContentAcrossManyEdits) {
+    // Inserted, removed and changed elements spread over a long page, all numbers shifted:
+    // with --ignore-numbers each is one line and the elements in between are untouched.
+    for (std::size_t edits : {3u, 2000u}) { // the second is past the in-order match's budget
+        SCOPED_TRACE(edits);
+        Document from;
+        from.pages.push_back(long_page(20000));
+        Document to = from;
+        auto& elements = to.pages[0].elements;
+        for (std::size_t k = 0; k < edits; ++k) {
+            elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(k * 9 + 5),
+                            arrow_down(-1, static_cast<int32_t>(k)));
+        }
+        renumber(to.pages[0]);
+        const DocumentDifference difference = diff_documents(from, to, {.ignore_numbers = true});
+        ASSERT_EQ(difference.pages.size(), 1u);
+        EXPECT_EQ(difference.pages[0].elements.size(), edits);
+        EXPECT_TRUE(std::all_of(difference.pages[0].elements.begin(),
+                                difference.pages[0].elements.end(),
+                                [&](const ElementDifference& each) {
+                                    return each.change == Change::added &&
+                                           std::holds_alternative<Arrow>(elements[each.new_index]);
+                                }));
+        // By number, nearly every element moved.
+        EXPECT_GT(diff_documents(from, to).pages[0].elements.size(), 19000u);
+    }
+}
+
+TEST(DocumentDiff, ChangedElementsBetweenMatchesArePairedByKind) {
+    Document from;
+    from.pages.push_back(long_page(50));
+    Document to = from;
+    std::get<Box>(to.pages[0].elements[10]).w = 99;
+    to.pages[0].elements.erase(to.pages[0].elements.begin() + 30);
+    renumber(to.pages[0]);
+    const DocumentDifference difference = diff_documents(from, to, {.ignore_numbers = true});
+    EXPECT_EQ(difference_lines(difference), "page 1: BOX 0011: .W 10 -> 99\n"
+                                            "page 1: BOX 0031 removed (10x10 at 30,0)\n");
+}
+
+TEST(DocumentDiff, DuplicateNumbersMatchInTurn) {
+    // A TEXT of several lines repeats its number: the k-th goes with the k-th.
+    Document from;
+    from.pages.push_back({});
+    for (int32_t y : {100, 200, 300}) {
+        from.pages[0].elements.push_back(text(y, 4, "a"));
+    }
+    Document to = from;
+    std::get<Text>(to.pages[0].elements[1]).content = "b";
+    Line line;
+    line.x = 1;
+    line.w = 5;
+    line.number = 3;
+    to.pages[0].elements.emplace_back(line); // out of order
+    EXPECT_EQ(difference_lines(diff_documents(from, to)),
+              "page 1: LINE 0003 added (5x0 at 1,0)\n"
+              "page 1: TEXT 0004 \"a\": .E \"a\" -> \"b\"\n");
+}
+
+// The length of a longest common subsequence, by the textbook table.
+std::size_t lcs_length(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+    std::vector<std::vector<std::size_t>> table(a.size() + 1,
+                                                std::vector<std::size_t>(b.size() + 1, 0));
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            table[i][j] = a[i - 1] == b[j - 1] ? table[i - 1][j - 1] + 1
+                                               : std::max(table[i - 1][j], table[i][j - 1]);
+        }
+    }
+    return table[a.size()][b.size()];
+}
+
+TEST(SequenceMatch, FindsALongestCommonSubsequence) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 500; ++round) {
+        std::vector<uint64_t> a(random() % 30);
+        std::vector<uint64_t> b(random() % 30);
+        for (auto& item : a) {
+            item = random() % 4;
+        }
+        for (auto& item : b) {
+            item = random() % 4;
+        }
+        const auto equal = [&](std::size_t i, std::size_t j) { return a[i] == b[j]; };
+        const auto pairs = common_subsequence(a, b, equal, 100);
+        ASSERT_TRUE(pairs);
+        ASSERT_EQ(pairs->size(), lcs_length(a, b));
+        for (std::size_t k = 0; k < pairs->size(); ++k) {
+            const MatchedPair& pair = (*pairs)[k];
+            ASSERT_EQ(a[pair.a], b[pair.b]);
+            if (k > 0) {
+                ASSERT_LT((*pairs)[k - 1].a, pair.a);
+                ASSERT_LT((*pairs)[k - 1].b, pair.b);
+            }
+        }
+    }
+}
+
+TEST(SequenceMatch, GivesUpPastItsBudgetAndMatchesInAnyOrder) {
+    const std::vector<uint64_t> a = {1, 2, 3, 4, 5, 6};
+    const std::vector<uint64_t> b = {6, 5, 4, 3, 2, 1, 1};
+    const auto equal = [&](std::size_t i, std::size_t j) { return a[i] == b[j]; };
+    EXPECT_FALSE(common_subsequence(a, b, equal, 3));
+    EXPECT_EQ(match_in_any_order(a, b, equal),
+              (std::vector<MatchedPair>{{0, 5}, {1, 4}, {2, 3}, {3, 2}, {4, 1}, {5, 0}}));
+    // Equal hashes are not enough: equal decides.
+    EXPECT_TRUE(match_in_any_order(a, b, [](std::size_t, std::size_t) { return false; }).empty());
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The reader on documents the library wrote, and on broken ones: the first bad line, with
+// its number and what belongs there.
+#include "document/document_reader.hpp"
+
+#include "capture.hpp"
+
+#include "KWORenderMgmt.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using namespace kworender;
+
+std::string fixture(const char* name) {
+    return kwo_test::read_file(std::string(KWO_TEST_DATA_DIR "/") + name);
+}
+
+// The elements of the golden documents: a host's calls without a PAGE block.
+const std::vector<Element> GOLDEN_ELEMENTS = {
+    Box{83, 202, 100, 100, 5, 1, 1},
+    Line{83, 402, 600, 0, 1, 2},
+    Arrow{83, 229, 0, 'D', 3},
+    Text{158, 361, 8, 1, 4, "", "Total, \"due\""},
+    Text{308, 376, 8, 1, 5, "10CN", "12a"},
+};
+
+TEST(DocumentReader, ReadsPlainAndEnvelopeIntoTheSameValues) {
+    Document expected;
+    expected.form_title = "Golden <1>";
+    expected.language = "DE";
+    expected.page_count = 2;
+    expected.pages = {Page{std::nullopt, GOLDEN_ELEMENTS}};
+
+    const ReadResult plain = read_document(fixture("golden_plain.txt"));
+    ASSERT_FALSE(plain.error) << plain.error->message;
+    EXPECT_EQ(plain.document, expected);
+
+    expected.envelope = Envelope{"{8f1c-u}", "{93ab-p}"};
+    const ReadResult envelope = read_document(fixture("golden_envelope.txt"));
+    ASSERT_FALSE(envelope.error) << envelope.error->message;
+    EXPECT_EQ(envelope.document, expected);
+}
+
+// Elements before the first PAGE block make a page of their own; every PAGE block starts one.
+TEST(DocumentReader, SplitsPagesAtPageBlocks) {
+    kwo_test::Capture capture;
+    FILE* out = capture.out();
+    KWO_WriteHeader(0, out, 3, "", "", "", "");
+    KWO_Render_InitFieldNum(0);
+    KWO_Render_Rect(out, 100, 200, 500, 600, 0, 0, 10, 0, 0, 0);
+    KWO_VOXL_Render(0, out, 7, "no such file.vxo", "none");
+    KWO_VOXL_Render(0, out, 12, "no such file.vxo", "none");
+    KWO_Render_Triangle(out, 100, 200, 0, 401, 3, 0, 0, 0, 0);
+    KWO_WriteEnd(0, out);
+
+    const ReadResult result = read_document(capture.text());
+    ASSERT_FALSE(result.error) << result.error->message;
+    const std::vector<Page> expected = {
+        Page{std::nullopt, {Box{83, 202, 100, 100, 0, 1, 1}}},
+        Page{7, {}},
+        Page{12, {Arrow{83, 222, 1, 'U', 2}}},
+    };
+    EXPECT_EQ(result.document.pages, expected);
+    EXPECT_EQ(result.document.page_count, 3);
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+struct Broken {
+    const char* what;
+    const char* base;                  // fixture file
+    std::size_t line;                  // to change, from 1
+    std::optional<std::string> change; // its new content; none deletes it
+    std::size_t error_line;            // where the reader stops
+    std::string message;
+};
+
+constexpr const char* PLAIN = "typical_page_plain.txt";
+constexpr const char* ENVELOPE = "typical_page_envelope.txt";
+
+TEST(DocumentReader, StopsAtTheFirstLineThatDoesNotBelong) {
+    const Broken cases[] = {
+        {"not a document", PLAIN, 1, "FORMINFO", 1,
+         "expected \"FORMINFORMATION\" or \"<KWOFILE>\", found \"FORMINFO\""},
+        {"a fixed value", PLAIN, 4, ".F FD1041", 4, "expected \".F FD1040\", found \".F FD1041\""},
+        {"a page count that is no number", PLAIN, 24, ".P two", 24,
+         "expected \".P <number>\", found \".P two\""},
+        {"a page number not zero-filled", PLAIN, 26, ".P 1", 26,
+         "expected \".P <number>\" zero-filled to 2 digits, found \".P 1\""},
+        {"a number with a leading zero", PLAIN, 32, ".X 083", 32,
+         "expected \".X <number>\", found \".X 083\""},
+        {"a number beyond 32 bits", PLAIN, 33, ".Y 2147483648", 33,
+         "expected \".Y <number>\", found \".Y 2147483648\""},
+        {"a field number not zero-filled", PLAIN, 38, ".N 1", 38,
+         "expected \".N <number>\" zero-filled to 4 digits, found \".N 1\""},
+        {"a missing line", PLAIN, 35, std::nullopt, 35, "expected \".H <number>\", found \".S 0\""},
+        {"the alignment", PLAIN, 44, ".A 1", 44, "expected \".A 0\", found \".A 1\""},
+        {"a raw comma in plain content", PLAIN, 46, ".E Hello, world", 46,
+         "expected TEXT content in plain form, found at column 9 a byte that is written "
+         "otherwise (\",\" is written as 0x0F)"},
+        {"no content line", PLAIN, 46, "E Hello", 46,
+         "expected \".S <style name>\" or \".E <content>\", found \"E Hello\""},
+        {"an empty style", PLAIN, 46, ".S ", 46, "expected \".S <style name>\", found \".S \""},
+        {"an arrow direction", PLAIN, 51, ".O X", 51,
+         "expected \".O\" with one of R, L, D, U, found \".O X\""},
+        {"an unknown element", PLAIN, 47, "CIRCLE", 47,
+         "expected \"PAGE\", \"BOX\", \"LINE\", \"ARROW\", \"TEXT\" or \"ASCIIDATAAPPR\", "
+         "found \"CIRCLE\""},
+        {"the end cut off", PLAIN, 54, std::nullopt, 54,
+         "expected \"END\", found the end of the document"},
+        {"lines after the end", PLAIN, 54, "END\nEND", 55,
+         "expected the end of the document, found \"END\""},
+        {"a carriage return", PLAIN, 10, ".D 7\r", 10,
+         "expected a line feed alone at the end of the line, found a carriage return"},
+        {"a NUL byte", PLAIN, 2, std::string(".S A\0B", 6), 2, "expected text, found a NUL byte"},
+        {"a GUID line without its closing tag", ENVELOPE, 2, "\t<userGUID>{user}", 2,
+         "expected \"\\t<userGUID><string></userGUID>\", found \"\\t<userGUID>{user}\""},
+        {"a raw < in an envelope string", ENVELOPE, 6, ".S A<B", 6,
+         "expected \".S <string>\", found at column 5 a byte that is written otherwise "
+         "(\"<\" is written as \"&lt;\")"},
+        {"a raw & in envelope content", ENVELOPE, 50, ".E Hello & more", 50,
+         "expected TEXT content in envelope form, found at column 10 a byte that is written "
+         "otherwise (\"&\" is written as \"&amp;\")"},
+        {"the data opening missing", ENVELOPE, 4, std::nullopt, 4,
+         "expected \"\\t<DATA>\", found \"FORMINFORMATION\""},
+        {"the envelope not closed", ENVELOPE, 60, std::nullopt, 60,
+         "expected \"</KWOFILE>\", found the end of the document"},
+    };
+    for (const Broken& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        std::vector<std::string> lines = split_lines(fixture(broken.base));
+        ASSERT_LE(broken.line, lines.size());
+        if (broken.change) {
+            lines[broken.line - 1] = *broken.change;
+        } else {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(broken.line - 1));
+        }
+        const ReadResult result = read_document(join_lines(lines));
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->line, broken.error_line);
+        EXPECT_EQ(result.error->message, broken.message);
+    }
+}
+
+TEST(DocumentReader, NeedsTheLastLineFeed) {
+    std::string text = fixture(PLAIN);
+    text.pop_back();
+    const ReadResult result = read_document(text);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->line, 54u);
+    EXPECT_EQ(result.error->message, "expected a line feed at the end of the last line");
+
+    const ReadResult empty = read_document("");
+    ASSERT_TRUE(empty.error);
+    EXPECT_EQ(empty.error->line, 1u);
+    EXPECT_EQ(empty.error->message,
+              "expected \"FORMINFORMATION\" or \"<KWOFILE>\", found the end of the document");
+}
+
+} // namespace

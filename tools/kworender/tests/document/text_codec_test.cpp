@@ -1,0 +1,115 @@
+// The byte forms of TEXT content and caller strings: both directions, the bytes only one
+// direction knows, and the bytes a document never holds.
+#include "document/text_codec.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kworender::ContentForm;
+using kworender::decode_caller_string;
+using kworender::decode_text_content;
+
+std::string encoded_content(std::string_view content, ContentForm form) {
+    std::string out;
+    kworender::append_text_content(out, content, form);
+    return out;
+}
+
+std::string encoded_caller_string(std::string_view value, ContentForm form) {
+    std::string out;
+    kworender::append_caller_string(out, value, form);
+    return out;
+}
+
+struct Pair {
+    ContentForm form;
+    std::string decoded;
+    std::string encoded;
+};
+
+TEST(TextContent, EncodesAndDecodesBothWays) {
+    const Pair pairs[] = {
+        {ContentForm::plain, "Wages, tips", "Wages\x0F tips"},
+        {ContentForm::plain,
+         "\x0E"
+         "12\x0E <&>\"'\xD7\x95",
+         "\x0E"
+         "12\x0E <&>\"'\xD7\x95"},
+        {ContentForm::envelope, "Hi, <W> & \"x\" 'y'",
+         "Hi\x9B &lt;W&gt; &amp; &quot;x&quot; &apos;y&apos;"},
+        {ContentForm::envelope,
+         "\x0E"
+         "bold\x0E",
+         "\x9A"
+         "bold\x9A"},
+        {ContentForm::envelope, "2 \xD7 3", "2 \x9C 3"},
+        {ContentForm::envelope, "a-b \t\x01\xFF", "a-b \t\x01\xFF"},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.decoded);
+        EXPECT_EQ(encoded_content(pair.decoded, pair.form), pair.encoded);
+        const auto decoded = decode_text_content(pair.encoded, pair.form);
+        EXPECT_FALSE(decoded.failure);
+        EXPECT_EQ(decoded.text, pair.decoded);
+    }
+}
+
+TEST(TextContent, WritesWhatItCannotReadBackAsTheLibraryDoes) {
+    EXPECT_EQ(encoded_content("a\x95"
+                              "b\x96"
+                              "c\x97",
+                              ContentForm::envelope),
+              "ab-c-");
+    EXPECT_EQ(encoded_content("one\ntwo\rthree", ContentForm::envelope), "one two three");
+    EXPECT_EQ(encoded_content("one\ntwo\rthree", ContentForm::plain), "one two three");
+}
+
+struct Refused {
+    ContentForm form;
+    std::string encoded;
+    std::size_t offset;
+    std::string reason;
+};
+
+TEST(TextContent, RefusesBytesTheLibraryNeverWritesThere) {
+    const Refused cases[] = {
+        {ContentForm::plain, "a,b", 1, "\",\" is written as 0x0F"},
+        {ContentForm::envelope, "x<y", 1, "\"<\" is written as \"&lt;\""},
+        {ContentForm::envelope, "x > y", 2, "\">\" is written as \"&gt;\""},
+        {ContentForm::envelope, "a & b", 2, "\"&\" is written as \"&amp;\""},
+        {ContentForm::envelope, "&amp &amp;", 0, "\"&\" is written as \"&amp;\""},
+        {ContentForm::envelope, "say \"x\"", 4, "\"\\\"\" is written as \"&quot;\""},
+        {ContentForm::envelope, "it's", 2, "\"'\" is written as \"&apos;\""},
+        {ContentForm::envelope, "a,b", 1, "\",\" is written as 0x9B"},
+        {ContentForm::envelope, "ab\x0E", 2, "0x0E is written as 0x9A"},
+        {ContentForm::envelope, "\xD7", 0, "0xD7 is written as 0x9C"},
+        {ContentForm::envelope, "\x95", 0, "0x95 is dropped"},
+        {ContentForm::envelope,
+         "1\x96"
+         "2",
+         1, "0x96 is written as \"-\""},
+    };
+    for (const Refused& refused : cases) {
+        SCOPED_TRACE(refused.encoded);
+        const auto decoded = decode_text_content(refused.encoded, refused.form);
+        ASSERT_TRUE(decoded.failure);
+        EXPECT_EQ(decoded.failure->offset, refused.offset);
+        EXPECT_EQ(decoded.failure->reason, refused.reason);
+    }
+}
+
+TEST(CallerString, EscapesOnlyInTheEnvelope) {
+    const std::string value = "A&B <1>, \"q\" 'a'";
+    EXPECT_EQ(encoded_caller_string(value, ContentForm::plain), value);
+    const std::string escaped = "A&amp;B &lt;1&gt;, &quot;q&quot; &apos;a&apos;";
+    EXPECT_EQ(encoded_caller_string(value, ContentForm::envelope), escaped);
+
+    EXPECT_EQ(decode_caller_string(escaped, ContentForm::envelope).text, value);
+    EXPECT_EQ(decode_caller_string(value, ContentForm::plain).text, value);
+    const auto refused = decode_caller_string(value, ContentForm::envelope);
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->offset, 1u);
+}
+
+} // namespace
