@@ -17,7 +17,9 @@
  *  - Coordinates are layout units, 1/1440 inch, from the top left corner, y growing
  *    downwards. The document holds page units, 1/360 inch: a layout value divided by 4,
  *    rounded toward minus infinity, plus the page origin (58 across, 152 down; 176 down for
- *    TEXT). Line feeds and carriage returns inside a string are written as spaces.
+ *    TEXT). Line feeds and carriage returns inside a string are written as spaces; in
+ *    envelope mode so is every other control byte 0x01 to 0x1F but tab (the toggle mark
+ *    excepted, which TEXT content writes 0x9A), since XML allows none of them.
  */
 #ifndef KWORENDERMGMT_H
 #define KWORENDERMGMT_H
@@ -183,7 +185,8 @@ KWO_API void KWO_VOXL_File_Close(void) KWO_NOEXCEPT;
  *  p              the number of pages, written ".P p" on the HEADER block.
  *  s, l           the form's title and language, ".S" and ".L" of FORMINFORMATION.
  *  user_guid, password_guid
- *                 written in the envelope only (escaped for XML); not read in plain mode.
+ *                 written in the envelope only (escaped for XML, control bytes but tab
+ *                 written as spaces); not read in plain mode.
  * Returns the character count of the ".P" line (5 for ".P 3"), or a negative number when the
  * stream failed, now or in an earlier call. Takes no field number. */
 KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s, const char* l,
@@ -228,7 +231,8 @@ KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int x2, int y2, int di
 
 /* Writes text as one TEXT element of size 8.
  *  xml_envelope   selects the content form: commas are written 0x0F in plain mode, 0x9B in
- *                 envelope mode, which also escapes & < > " ' (see the guide).
+ *                 envelope mode, which also escapes & < > " ' and writes control bytes but
+ *                 tab as spaces (see the guide).
  *  x, y           left end of the baseline, layout units (16-bit).
  *  kind           KWO_VALUE_PLAIN, KWO_VALUE_BOLD or KWO_VALUE_SHIFTED (32-bit).
  *  variant        KWO_SHIFT_... for KWO_VALUE_SHIFTED; not read otherwise.
