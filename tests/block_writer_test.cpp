@@ -47,8 +47,9 @@ TEST(BlockWriter, GrowsPastItsFirstBuffer) {
         kwo::LineWriter(block, 1).number('K', i);
         expected += piece + ".K " + std::to_string(i) + "\n";
     }
-    block.property_text('E', std::string(3000, 'z') + "\n\r");
-    expected += ".E " + std::string(3000, 'z') + "  \n";
+    const std::size_t long_size = 2 * kwo::BlockWriter::INLINE_CAPACITY;
+    block.property_text('E', std::string(long_size, 'z') + "\n\r");
+    expected += ".E " + std::string(long_size, 'z') + "  \n";
     EXPECT_EQ(block.view(), expected);
 }
 

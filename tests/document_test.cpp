@@ -178,7 +178,10 @@ TEST(Page, NumberIsZeroFilledToTwoDigits) {
     for (const Case& c :
          {Case{7, ".P 07"}, Case{12, ".P 12"}, Case{123, ".P 123"}, Case{-3, ".P -3"}}) {
         Capture capture;
-        kwo::write_page_block(capture.out(), c.page);
+        {
+            kwo::CallOutput output(capture.out());
+            kwo::write_page_block(output, c.page);
+        }
         EXPECT_EQ(capture.text(), lines({"PAGE", c.line, ".O 0", ".M 0", ".F L", ".2 0"}));
     }
 }

@@ -17,7 +17,10 @@ constexpr int ENVELOPE = 1;
 std::string emit(std::string_view text, int attribute = 0x40, int h = 8,
                  std::string_view style = "", int envelope = PLAIN, int x = 1000, int y = 2000) {
     Capture capture;
-    kwo::emit_text_element(x, y, h, attribute, 1, text, style, envelope, capture.out());
+    {
+        kwo::CallOutput output(capture.out());
+        kwo::emit_text_element(x, y, h, attribute, 1, text, style, envelope, output);
+    }
     return capture.text();
 }
 

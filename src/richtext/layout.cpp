@@ -15,7 +15,6 @@
 
 #include "KWORenderMgmt.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace kwo {
@@ -51,7 +50,7 @@ constexpr int32_t line_height(int32_t size) {
 // The caller's parameters for the whole string.
 struct RichTextCall {
     int xml_envelope;
-    std::FILE* out;
+    CallOutput& out;
     int32_t x;
     int32_t y;
     int32_t font;
@@ -68,10 +67,11 @@ struct RichTextLayout {
           n(call.n), base_y(call.y) {
         first.size = call.size;
         first.font = call.font;
+        tab_stops[0] = 0;
     }
 
     int xml_envelope;
-    std::FILE* out;
+    CallOutput& out;
     int32_t x;
     int32_t size_switch;
     int32_t n;
@@ -81,8 +81,9 @@ struct RichTextLayout {
     BlockValues current;
     BlockValues* active = &first;
 
-    // Entry 0 stays 0; 132 bytes are cheap to clear, and a stop never read uncleared.
-    TabStops tab_stops{};
+    // Left unset but for entry 0: the layout reads stops 1 to the first block's count only,
+    // and the 's' code that set that count wrote them all.
+    TabStops tab_stops;
     int32_t tab_offset = 0;
     int32_t tab_index = 0;
     int32_t base_y;
@@ -224,10 +225,10 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
 
 } // namespace
 
-void render_rich_text(int xml_envelope, std::FILE* out, int length, int x, int y, int font,
+void render_rich_text(int xml_envelope, CallOutput& out, int length, int x, int y, int font,
                       int size, int size_switch, const char* text) {
     const int32_t n = next_field_num();
-    if (!out || !text || length <= 0) {
+    if (!text || length <= 0) {
         return;
     }
     RichTextLayout layout({
@@ -249,8 +250,13 @@ void render_rich_text(int xml_envelope, std::FILE* out, int length, int x, int y
 extern "C" KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
                                              int, int, int font, int size, int size_switch, int,
                                              const char* text) KWO_NOEXCEPT {
+    if (!out) {
+        kwo::next_field_num();
+        return 0;
+    }
     return kwo::call_guarded(0, [&] {
-        kwo::render_rich_text(xml_envelope, out, length, x, y, font, size, size_switch, text);
+        kwo::CallOutput output(out);
+        kwo::render_rich_text(xml_envelope, output, length, x, y, font, size, size_switch, text);
         return 0;
     });
 }

@@ -21,6 +21,10 @@ namespace kwo {
 // One block of lines; every writer of the library builds its output in one.
 class BlockWriter {
   public:
+    // Held in place (on the stack for a local): a call's elements fit in it unless one is
+    // a long text.
+    static constexpr std::size_t INLINE_CAPACITY = 8192;
+
     // ".K " followed by the bytes in a one-byte form (a caller's string plain by default),
     // and "\n".
     void property_text(char key, std::string_view value, const ByteForm& form = CALLER_PLAIN) {
@@ -46,6 +50,8 @@ class BlockWriter {
     char* room(std::size_t extra) { return bytes_.room(extra); }
     void commit(char* end) noexcept { bytes_.commit(end); }
 
+    void clear() noexcept { bytes_.clear(); }
+
     std::size_t size() const noexcept { return bytes_.size(); }
     std::string_view view() const noexcept { return bytes_.view(); }
 
@@ -63,7 +69,7 @@ class BlockWriter {
         return at;
     }
 
-    ByteBuffer<512> bytes_;
+    ByteBuffer<INLINE_CAPACITY> bytes_;
 };
 
 // Short lines (a keyword, or a key and a number or a few bytes) appended to a block through

@@ -1,4 +1,6 @@
 // BOX, LINE and ARROW elements.
+#include "shapes.hpp"
+
 #include "block_writer.hpp"
 #include "export_guard.hpp"
 #include "field_number.hpp"
@@ -32,9 +34,9 @@ int32_t box_shade(uint32_t colour, int32_t fill_mode) {
     }
 }
 
-void write_box(std::FILE* out, int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t shade,
+void write_box(CallOutput& out, int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t shade,
                int32_t m, int32_t n) {
-    BlockWriter block;
+    BlockWriter& block = out.block();
     LineWriter(block, 8)
         .keyword("BOX")
         .number('X', to_page_x(x1))
@@ -44,12 +46,12 @@ void write_box(std::FILE* out, int32_t x1, int32_t y1, int32_t dx, int32_t dy, i
         .number('S', shade)
         .number('T', (m + 9) / 10)
         .number('N', n, 4);
-    block.write_to(out);
+    out.end_element();
 }
 
-void write_line(std::FILE* out, int32_t x1, int32_t y1, int32_t w, int32_t h, int32_t m,
+void write_line(CallOutput& out, int32_t x1, int32_t y1, int32_t w, int32_t h, int32_t m,
                 int32_t n) {
-    BlockWriter block;
+    BlockWriter& block = out.block();
     LineWriter(block, 7)
         .keyword("LINE")
         .number('X', to_page_x(x1))
@@ -58,11 +60,11 @@ void write_line(std::FILE* out, int32_t x1, int32_t y1, int32_t w, int32_t h, in
         .number('H', to_page_extent(h))
         .number('T', m / 10 - 1)
         .number('N', n, 4);
-    block.write_to(out);
+    out.end_element();
 }
 
-void render_rect(std::FILE* out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m,
-                 int32_t fill_mode, uint32_t colour, int32_t n) {
+void write_rect(CallOutput& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m,
+                int32_t fill_mode, uint32_t colour, int32_t n) {
     if (x1 > RECT_MAX_LEFT) {
         return;
     }
@@ -104,7 +106,7 @@ char arrow_letter(int32_t direction) {
     }
 }
 
-void render_arrow(std::FILE* out, int32_t x, int32_t y1, int32_t y2, int32_t direction, int32_t n) {
+void write_arrow(CallOutput& out, int32_t x, int32_t y1, int32_t y2, int32_t direction, int32_t n) {
     const char letter = arrow_letter(direction);
     if (letter == 0) {
         return;
@@ -119,7 +121,7 @@ void render_arrow(std::FILE* out, int32_t x, int32_t y1, int32_t y2, int32_t dir
         y = letter == 'U' ? y2 - 120 : y2 - 230;
     }
     y = low16(y);
-    BlockWriter block;
+    BlockWriter& block = out.block();
     LineWriter(block, 6)
         .keyword("ARROW")
         .number('X', to_page_x(x))
@@ -127,10 +129,21 @@ void render_arrow(std::FILE* out, int32_t x, int32_t y1, int32_t y2, int32_t dir
         .number('T', thick)
         .text('O', std::string_view(&letter, 1))
         .number('N', n, 4);
-    block.write_to(out);
+    out.end_element();
 }
 
 } // namespace
+
+void render_rect(CallOutput& out, int x1, int y1, int x2, int y2, int m, int fill_mode,
+                 uint32_t colour, int32_t n) {
+    write_rect(out, low16(x1), low16(y1), low16(x2), low16(y2), low16(m), low16(fill_mode), colour,
+               n);
+}
+
+void render_arrow(CallOutput& out, int x, int y1, int y2, int direction, int32_t n) {
+    write_arrow(out, low16(x), low16(y1), low16(y2), low16(direction), n);
+}
+
 } // namespace kwo
 
 extern "C" KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int, int, int m,
@@ -138,8 +151,8 @@ extern "C" KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2
     const int32_t n = kwo::next_field_num();
     if (out) {
         kwo::call_guarded(0, [&] {
-            kwo::render_rect(out, kwo::low16(x1), kwo::low16(y1), kwo::low16(x2), kwo::low16(y2),
-                             kwo::low16(m), kwo::low16(fill_mode), colour, n);
+            kwo::CallOutput output(out);
+            kwo::render_rect(output, x1, y1, x2, y2, m, fill_mode, colour, n);
             return 0;
         });
     }
@@ -151,8 +164,8 @@ extern "C" KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int, int y2
     const int32_t n = kwo::next_field_num();
     if (out) {
         kwo::call_guarded(0, [&] {
-            kwo::render_arrow(out, kwo::low16(x), kwo::low16(y1), kwo::low16(y2),
-                              kwo::low16(direction), n);
+            kwo::CallOutput output(out);
+            kwo::render_arrow(output, x, y1, y2, direction, n);
             return 0;
         });
     }
