@@ -62,9 +62,25 @@ class BlockWriter {
     }
 
   private:
+    // Eight bytes at a time are copied whole unless one of them may be a byte the form
+    // changes; those eight and the last few go through the table. (A table lookup for every
+    // byte alone is vectorised into a gather that stalls on its own stores.)
     static char* put_string(char* at, std::string_view bytes, const ByteForm& form) noexcept {
-        for (char c : bytes) {
-            *at++ = form[c];
+        const char* from = bytes.data();
+        std::size_t left = bytes.size();
+        for (; left >= 8; left -= 8, from += 8, at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, from, 8);
+            if (form.may_change(word)) {
+                for (int k = 0; k < 8; ++k) {
+                    at[k] = form[from[k]];
+                }
+            } else {
+                std::memcpy(at, &word, 8);
+            }
+        }
+        for (; left > 0; --left) {
+            *at++ = form[*from++];
         }
         return at;
     }

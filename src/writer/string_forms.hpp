@@ -51,8 +51,22 @@ using Replacements = std::initializer_list<std::span<const Replacement>>;
 // A form that writes every byte as one byte.
 struct ByteForm {
     std::array<char, 256> bytes;
+    // Every byte the form changes is a control byte (below 0x20) or this one, so eight bytes
+    // that hold neither are written as they are (see may_change).
+    char changed_printable = 0;
 
     char operator[](char c) const noexcept { return bytes[static_cast<unsigned char>(c)]; }
+
+    // False when none of the eight bytes in word is one the form changes; true may be wrong,
+    // and then the bytes are looked up one by one.
+    bool may_change(uint64_t word) const noexcept {
+        constexpr uint64_t ONES = 0x0101010101010101u;
+        constexpr uint64_t HIGHS = 0x8080808080808080u;
+        const uint64_t printable = word ^ (ONES * static_cast<unsigned char>(changed_printable));
+        // A byte below 0x20 in word, or a zero byte in printable, sets its high bit here; a
+        // byte of 0x80 or more never does, since ~word clears the bit.
+        return (((word - ONES * 0x20) & ~word) | ((printable - ONES) & ~printable)) & HIGHS;
+    }
 };
 
 constexpr ByteForm byte_form(Replacements replacements) {
@@ -66,6 +80,14 @@ constexpr ByteForm byte_form(Replacements replacements) {
                 throw "a byte form writes each byte as one byte"; // stops the compilation
             }
             form.bytes[static_cast<unsigned char>(r.byte)] = r.with[0];
+        }
+    }
+    for (std::size_t c = 0x20; c < form.bytes.size(); ++c) {
+        if (form.bytes[c] != static_cast<char>(c)) {
+            if (form.changed_printable != 0) {
+                throw "a byte form changes one byte of 0x20 or more at most"; // see may_change
+            }
+            form.changed_printable = static_cast<char>(c);
         }
     }
     return form;
