@@ -32,10 +32,12 @@ enum class RecordOutcome {
 // fields. Called without the exports' guard, running out of memory ends the page.
 void render_rect_record(CallOutput& out, std::span<const uint8_t> r) {
     using namespace format::rect;
-    render_rect(out, format::read_signed(r, x1), format::read_signed(r, y1),
+    ShortElement element;
+    render_rect(element, format::read_signed(r, x1), format::read_signed(r, y1),
                 format::read_signed(r, x2), format::read_signed(r, y2),
                 format::read_signed(r, line_width), format::read_signed(r, fill_mode),
                 format::read_field(r, colour), next_field_num());
+    out.append_element(element.view());
 }
 
 void render_text_record(int xml_envelope, CallOutput& out, std::span<const uint8_t> r) {
@@ -49,8 +51,10 @@ void render_text_record(int xml_envelope, CallOutput& out, std::span<const uint8
 
 void render_arrow_record(CallOutput& out, std::span<const uint8_t> r) {
     using namespace format::arrow;
-    render_arrow(out, format::read_signed(r, x), format::read_signed(r, y1),
+    ShortElement element;
+    render_arrow(element, format::read_signed(r, x), format::read_signed(r, y1),
                  format::read_signed(r, y2), format::read_signed(r, direction), next_field_num());
+    out.append_element(element.view());
 }
 
 void render_element_record(int xml_envelope, CallOutput& out, uint8_t type,

@@ -159,9 +159,10 @@ void finish_first_block(RichTextLayout& s) {
     s.active = &s.current;
 }
 
-// A tab that ends a block's text moves to the next tab stop.
-void apply_trailing_tab(RichTextLayout& s) {
-    if (s.pending_text.empty() || static_cast<uint8_t>(s.pending_text.back()) != TAB) {
+// A tab that ends a block's text moves to the next tab stop. last_byte is the pending run's
+// last byte.
+void apply_trailing_tab(RichTextLayout& s, uint8_t last_byte) {
+    if (s.pending_text.empty() || last_byte != TAB) {
         return;
     }
     s.pending_text.pop_back();
@@ -186,16 +187,26 @@ void apply_trailing_tab(RichTextLayout& s) {
     }
 }
 
-// Appends the block's text, from pos up to its terminator or the end of the stream, and
-// returns the position after the terminator.
-std::size_t append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
+struct BlockText {
+    std::size_t next;  // the position after the terminator
+    uint8_t last_byte; // the pending run's last byte now, 0 when the run is empty
+};
+
+// Appends the block's text, from pos up to its terminator or the end of the stream. The run's
+// last byte is read from the stream when the block added any: the run was just copied, and
+// reading the copy back would wait for the copy's stores.
+BlockText append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
     const auto rest = stream.subspan(pos);
     const auto* terminator =
         static_cast<const uint8_t*>(std::memchr(rest.data(), BLOCK_TERMINATOR, rest.size()));
     const std::size_t length =
         terminator ? static_cast<std::size_t>(terminator - rest.data()) : rest.size();
     s.pending_text.append({reinterpret_cast<const char*>(rest.data()), length});
-    return terminator ? pos + length + 1 : stream.size();
+    const uint8_t last_byte = length != 0 ? rest[length - 1]
+                              : s.pending_text.empty()
+                                  ? uint8_t{0}
+                                  : static_cast<uint8_t>(s.pending_text.back());
+    return {terminator ? pos + length + 1 : stream.size(), last_byte};
 }
 
 void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
@@ -206,7 +217,8 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
         s.active->attribute &= ATTRIBUTE_MASK;
         const int32_t g = apply_size_rules(s);
         apply_block_to_pending_run(s, g);
-        pos = append_block_text(s, stream, pos);
+        const BlockText text = append_block_text(s, stream, pos);
+        pos = text.next;
         if (first_block) {
             finish_first_block(s);
             first_block = false;
@@ -216,7 +228,7 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
         s.pending.size = s.current.size;
         s.pending_x = s.next_x;
         s.pending_y = s.next_y;
-        apply_trailing_tab(s);
+        apply_trailing_tab(s, text.last_byte);
     }
     if (!s.pending_text.empty()) {
         write_pending_run(s);

@@ -88,9 +88,11 @@ class BlockWriter {
     ByteBuffer<INLINE_CAPACITY> bytes_;
 };
 
-// Short lines (a keyword, or a key and a number or a few bytes) appended to a block through
-// one room check for all of them. Use it as a temporary: the lines join the block at the
-// end of the statement.
+struct ShortElement;
+
+// Short lines (a keyword, or a key and a number or a few bytes) appended to a block, or to a
+// short element, through one room check for all of them. Use it as a temporary: the lines
+// join the block at the end of the statement.
 //
 //     LineWriter(block, 3).keyword("BOX").number('X', x).number('N', n, 4);
 class LineWriter {
@@ -100,9 +102,10 @@ class LineWriter {
 
     // Room for line_count lines.
     LineWriter(BlockWriter& block, std::size_t line_count)
-        : block_(block), at_(block.room(line_count * MAX_LINE_SIZE)),
+        : block_(&block), at_(block.room(line_count * MAX_LINE_SIZE)),
           end_(at_ + line_count * MAX_LINE_SIZE) {}
-    ~LineWriter() { block_.commit(at_); }
+    inline LineWriter(ShortElement& element, std::size_t line_count);
+    inline ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
@@ -176,9 +179,34 @@ class LineWriter {
                                           "80818283848586878889"
                                           "90919293949596979899";
 
-    BlockWriter& block_;
+    BlockWriter* block_ = nullptr;
+    ShortElement* element_ = nullptr;
     char* at_;
     char* end_; // checked in debug builds only
 };
+
+// A BOX, LINE or ARROW: a few short lines, built in place and written in one piece.
+struct ShortElement {
+    static constexpr std::size_t MAX_LINES = 8;
+
+    char bytes[MAX_LINES * LineWriter::MAX_LINE_SIZE];
+    std::size_t size = 0;
+
+    std::string_view view() const noexcept { return {bytes, size}; }
+};
+
+LineWriter::LineWriter(ShortElement& element, std::size_t line_count)
+    : element_(&element), at_(element.bytes + element.size),
+      end_(at_ + line_count * MAX_LINE_SIZE) {
+    assert(element.size + line_count * MAX_LINE_SIZE <= sizeof element.bytes);
+}
+
+LineWriter::~LineWriter() {
+    if (block_) {
+        block_->commit(at_);
+    } else {
+        element_->size = static_cast<std::size_t>(at_ - element_->bytes);
+    }
+}
 
 } // namespace kwo

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 namespace kwo {
 
@@ -24,6 +25,14 @@ class CallOutput {
 
     // Where the element being written goes.
     BlockWriter& block() noexcept { return block_; }
+
+    // A whole element built elsewhere.
+    void append_element(std::string_view element) {
+        if (!element.empty()) {
+            block_.append(element);
+            end_element();
+        }
+    }
 
     // The element written since the last one is whole.
     void end_element() noexcept {
