@@ -3,7 +3,9 @@
  *
  * Call order: KWO_WriteHeader once, then per page either KWO_VOXL_Render or any number of
  * element calls, then KWO_WriteEnd. Every call is complete in itself; only the element field
- * number survives between calls. The library is single-threaded: calls must not overlap.
+ * number survives between calls. A call hands all it writes to the stream before it returns,
+ * in one fwrite (one per 4 KiB for a long one), and only whole elements.
+ * The library is single-threaded: calls must not overlap.
  * docs/host-guide.md shows every export at work, with the lines it writes.
  *
  * Parameter conventions:
