@@ -32,6 +32,8 @@ constexpr int32_t SIZE_EIGHTEEN = 18;
 constexpr int32_t SIZE_SWITCH_THRESHOLD = 2;
 constexpr int32_t BASE_SHIFT = 200;
 
+using PendingText = ByteBuffer<256>;
+
 // Positions are formed in 32-bit arithmetic and wrap rather than overflow.
 constexpr int32_t add_wrapping(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -93,7 +95,7 @@ struct RichTextLayout {
     int32_t pending_y = 0;
     int32_t next_x = 0;
     int32_t next_y = 0;
-    ByteBuffer<256> pending_text;
+    PendingText pending_text;
 };
 
 void write_pending_run(const RichTextLayout& s) {
@@ -187,6 +189,49 @@ void apply_trailing_tab(RichTextLayout& s, uint8_t last_byte) {
     }
 }
 
+// The offset of the first terminator in bytes, or bytes.size(). Block texts are mostly a
+// few dozen bytes, for which a library call costs more than the search: eight bytes are
+// tested at a time while eight are left, the rest one by one.
+std::size_t terminator_offset(std::span<const uint8_t> bytes) {
+    static_assert(BLOCK_TERMINATOR == 0, "the word test looks for a zero byte");
+    constexpr uint64_t ONES = 0x0101010101010101u;
+    constexpr uint64_t HIGHS = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (; bytes.size() - at >= 8; at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (((word - ONES) & ~word & HIGHS) != 0) {
+            break; // a zero byte among these eight
+        }
+    }
+    while (at < bytes.size() && bytes[at] != BLOCK_TERMINATOR) {
+        ++at;
+    }
+    return at;
+}
+
+// Appends text to the run; up to 16 bytes by two copies of fixed size that may overlap, which
+// compile to plain moves, longer text by memcpy.
+void copy_text(PendingText& run, std::span<const uint8_t> text) {
+    const auto* from = reinterpret_cast<const char*>(text.data());
+    const std::size_t size = text.size();
+    char* at = run.room(size);
+    if (size >= 8 && size <= 16) {
+        std::memcpy(at, from, 8);
+        std::memcpy(at + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(at, from, 4);
+        std::memcpy(at + size - 4, from + size - 4, 4);
+    } else if (size > 0 && size < 4) {
+        at[0] = from[0];
+        at[size / 2] = from[size / 2];
+        at[size - 1] = from[size - 1];
+    } else if (size > 16) {
+        std::memcpy(at, from, size);
+    }
+    run.commit(at + size);
+}
+
 struct BlockText {
     std::size_t next;  // the position after the terminator
     uint8_t last_byte; // the pending run's last byte now, 0 when the run is empty
@@ -197,16 +242,14 @@ struct BlockText {
 // reading the copy back would wait for the copy's stores.
 BlockText append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
     const auto rest = stream.subspan(pos);
-    const auto* terminator =
-        static_cast<const uint8_t*>(std::memchr(rest.data(), BLOCK_TERMINATOR, rest.size()));
-    const std::size_t length =
-        terminator ? static_cast<std::size_t>(terminator - rest.data()) : rest.size();
-    s.pending_text.append({reinterpret_cast<const char*>(rest.data()), length});
+    const std::size_t length = terminator_offset(rest);
+    const bool terminated = length < rest.size();
+    copy_text(s.pending_text, rest.first(length));
     const uint8_t last_byte = length != 0 ? rest[length - 1]
                               : s.pending_text.empty()
                                   ? uint8_t{0}
                                   : static_cast<uint8_t>(s.pending_text.back());
-    return {terminator ? pos + length + 1 : stream.size(), last_byte};
+    return {terminated ? pos + length + 1 : stream.size(), last_byte};
 }
 
 void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
