@@ -202,6 +202,25 @@ TEST(RichTextLayout, EnvelopeModeWritesControlTextBytesAsSpaces) {
                                                             text(488, 726, 12, 1, "\x0C")}));
 }
 
+// Short texts are searched and copied in words of eight bytes and overlapping pieces: every
+// length, before a terminator and before the end of the string, comes through whole.
+TEST(RichTextLayout, TextsOfEveryShortLengthComeThroughWhole) {
+    for (std::size_t size = 1; size <= 40; ++size) {
+        std::string run;
+        for (std::size_t i = 0; i < size; ++i) {
+            run += static_cast<char>('a' + i % 26);
+        }
+        const std::string bytes = rich_text({{a(0x40) + l(1), run}, {l(2), run}});
+        EXPECT_EQ(lay_out(bytes),
+                  (std::vector<Text>{text(308, 676, 8, 0, run), text(308, 711, 8, 0, run)}))
+            << "size " << size;
+        // The second text cut off by the end of the string: no terminator after it.
+        EXPECT_EQ(lay_out(bytes.substr(0, bytes.size() - 1)),
+                  (std::vector<Text>{text(308, 676, 8, 0, run), text(308, 711, 8, 0, run)}))
+            << "size " << size << ", no terminator";
+    }
+}
+
 TEST(RichTextLayout, NothingToReadTakesANumberAndWritesNothing) {
     const std::string bytes = rich_text({{a(0x40) + l(1), "Hello"}});
     Capture capture;
