@@ -75,4 +75,24 @@ TEST(BlockWriter, OneByteFormsChangeEveryByteWhereverItStands) {
     }
 }
 
+// Escaped forms copy eight bytes whole when none of them may change: every byte value, at
+// every place of a word and of the tail, must come out as that form's table says.
+TEST(BlockWriter, EscapedFormsChangeEveryByteWhereverItStands) {
+    for (const kwo::EscapedForm* form : {&kwo::CALLER_XML, &kwo::TEXT_ENVELOPE}) {
+        for (int value = 1; value <= 0xFF; ++value) {
+            const kwo::Escaped& escaped = (*form)[static_cast<char>(value)];
+            const std::string written(escaped.bytes, escaped.size);
+            for (std::size_t at = 0; at < 19; ++at) {
+                std::string run(19, 'a');
+                run[at] = static_cast<char>(value);
+                kwo::BlockWriter block;
+                block.append_string(run, *form);
+                const std::string expected =
+                    std::string(at, 'a') + written + std::string(18 - at, 'a');
+                ASSERT_EQ(block.view(), expected) << "byte " << value << " at " << at;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -107,6 +107,29 @@ struct EscapedForm {
     const Escaped& operator[](char c) const noexcept {
         return bytes[static_cast<unsigned char>(c)];
     }
+
+    // The bytes an escaped form may change: control bytes, " # $ % & ' , < = > and every byte
+    // of 0x80 or more (a few more than any form changes, for a cheaper test of eight at once).
+    static constexpr bool may_change(unsigned char c) noexcept {
+        return c < 0x20 || (c >= 0x22 && c <= 0x27) || c == 0x2C || (c >= 0x3C && c <= 0x3E) ||
+               c >= 0x80;
+    }
+
+    // False when none of the eight bytes in word is one may_change names; true may be wrong,
+    // and then the bytes are looked up one by one.
+    static bool may_change(uint64_t word) noexcept {
+        constexpr uint64_t ONES = 0x0101010101010101u;
+        constexpr uint64_t HIGHS = 0x8080808080808080u;
+        constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7Fu;
+        const uint64_t low = word & LOWS;
+        // Some byte of word, its high bit clear, lies strictly between m and n.
+        const auto between = [&](uint64_t m, uint64_t n) {
+            return (ONES * (127 + n) - low) & ~word & (low + ONES * (127 - m)) & HIGHS;
+        };
+        const uint64_t comma = word ^ (ONES * 0x2C);
+        return ((word & HIGHS) | ((word - ONES * 0x20) & ~word & HIGHS) | between(0x21, 0x28) |
+                ((comma - ONES) & ~comma & HIGHS) | between(0x3B, 0x3F)) != 0;
+    }
 };
 
 constexpr EscapedForm escaped_form(Replacements replacements) {
@@ -119,7 +142,11 @@ constexpr EscapedForm escaped_form(Replacements replacements) {
             if (r.with.size() > MAX_ESCAPED_SIZE) {
                 throw "a replacement longer than MAX_ESCAPED_SIZE"; // stops the compilation
             }
-            Escaped& escaped = form.bytes[static_cast<unsigned char>(r.byte)];
+            const auto c = static_cast<unsigned char>(r.byte);
+            if (!EscapedForm::may_change(c)) {
+                throw "an escaped form changes only bytes that may_change names"; // see there
+            }
+            Escaped& escaped = form.bytes[c];
             escaped = {};
             r.with.copy(escaped.bytes, r.with.size());
             escaped.size = static_cast<uint8_t>(r.with.size());
