@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::document;
 
 constexpr std::size_t SIZES[] = {250'000, 500'000, 1'000'000};
 // Between the two documents: one element in this many changed (by number), or inserted

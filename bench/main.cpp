@@ -33,7 +33,7 @@ constexpr std::size_t MEMORY_LARGE_RECORDS = 1'000'000;
 constexpr std::size_t RICH_TEXT_SMALL = 64 * 1024;
 constexpr std::size_t RICH_TEXT_LARGE = 1024 * 1024;
 
-kworender::Stream null_stream(std::fopen("/dev/null", "wb"));
+kworender::io::Stream null_stream(std::fopen("/dev/null", "wb"));
 
 double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
@@ -79,7 +79,7 @@ void add_form_page(SummaryInputs& summary, const Workload& workload, const Recor
     auto buffer = std::make_shared<std::vector<char>>(file_size);
     add_benchmark(summary, workload.name + "/fread+floor", output,
                   [&output, path, buffer](std::FILE* out) {
-                      kworender::Stream file(std::fopen(path.c_str(), "rb"));
+                      kworender::io::Stream file(std::fopen(path.c_str(), "rb"));
                       if (!file || std::fread(buffer->data(), buffer->size(), 1, file.get()) != 1) {
                           throw std::runtime_error("cannot read " + path);
                       }

@@ -25,7 +25,8 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::document;
+using namespace kworender::pages;
 using kwo_fuzz::require;
 
 std::string text_of(std::span<const uint8_t> bytes) {

@@ -19,7 +19,7 @@ namespace {
 
 using namespace kwo_test;
 
-using kworender::Stream;
+using kworender::io::Stream;
 
 [[maybe_unused]] Stream unbuffered(std::FILE* stream) {
     if (stream) {

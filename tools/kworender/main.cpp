@@ -62,7 +62,7 @@ std::optional<std::string> unknown_command(const CLI::App& app, int argc, char**
             nearest_distance = distance;
         }
     }
-    return "unknown command '" + kworender::escape_bytes(name) + "'" +
+    return "unknown command '" + kworender::io::escape_bytes(name) + "'" +
            (nearest.empty() ? " (the commands are " + names + ")"
                             : " (did you mean '" + nearest + "'?)");
 }
@@ -73,7 +73,7 @@ std::string mistake_message(const CLI::App* app, const CLI::Error& error) {
     for (const CLI::App* subcommand : app->get_subcommands()) {
         command += " " + subcommand->get_name();
     }
-    return "kworender: " + kworender::escape_unprintable(error.what()) + " (" + command +
+    return "kworender: " + kworender::io::escape_unprintable(error.what()) + " (" + command +
            " --help shows the usage)\n";
 }
 
@@ -109,27 +109,27 @@ int main(int argc, char** argv) {
     kworender::add_view_command(app);
 
     if (const auto message = unknown_command(app, argc, argv)) {
-        kworender::report(*message);
+        kworender::io::report(*message);
         return static_cast<int>(CLI::ExitCodes::RequiredError);
     }
     try {
         app.parse(argc, argv); // each subcommand runs in its callback
-        kworender::finish_stdout();
+        kworender::io::finish_stdout();
     } catch (const CLI::ParseError& error) {
         errno = 0;
         const int status = app.exit(error);
         if (status == 0) {
             try {
-                kworender::finish_stdout(errno); // --help and --version print too
-            } catch (const kworender::ToolError& failure) {
-                kworender::report(failure.what());
+                kworender::io::finish_stdout(errno); // --help and --version print too
+            } catch (const kworender::io::ToolError& failure) {
+                kworender::io::report(failure.what());
                 return 1;
             }
         }
         return status;
-    } catch (const kworender::ToolError& error) {
+    } catch (const kworender::io::ToolError& error) {
         for (const std::string& message : error.messages()) {
-            kworender::report(message);
+            kworender::io::report(message);
         }
         return 1;
     } catch (const std::bad_alloc&) {
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         std::fputs("kworender: out of memory\n", stderr);
         return 1;
     } catch (const std::exception& error) {
-        kworender::report(error.what());
+        kworender::io::report(error.what());
         return 1;
     }
     return 0;

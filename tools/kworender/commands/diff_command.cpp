@@ -3,10 +3,10 @@
 #include "commands.hpp"
 #include "document/document_diff.hpp"
 #include "document_input.hpp"
-#include "pages/diff_page.hpp"
 #include "io/atomic_output.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
+#include "pages/diff_page.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -22,27 +22,27 @@ constexpr int TROUBLE = 2;
 struct DiffRequest {
     std::string old_path;
     std::string new_path;
-    DiffOptions options;
+    document::DiffOptions options;
     std::string html; // "-": the page goes to stdout in place of the report
 };
 
 int run_diff(const DiffRequest& request) {
     if (request.old_path == "-" && request.new_path == "-") {
-        throw ToolError("OLD and NEW cannot both be standard input");
+        throw io::ToolError("OLD and NEW cannot both be standard input");
     }
-    refuse_output_over_inputs(request.html, {request.old_path, request.new_path});
+    io::refuse_output_over_inputs(request.html, {request.old_path, request.new_path});
     const NamedDocument old_document = load_document(request.old_path);
     const NamedDocument new_document = load_document(request.new_path);
-    const DocumentDifference difference =
-        diff_documents(old_document.document, new_document.document, request.options);
-    const std::string summary = difference_summary(difference, new_document.document);
+    const document::DocumentDifference difference =
+        document::diff_documents(old_document.document, new_document.document, request.options);
+    const std::string summary = document::difference_summary(difference, new_document.document);
     if (!request.html.empty()) {
-        const DiffSides sides{old_document.document, new_document.document, old_document.name,
-                              new_document.name};
-        write_output(request.html, diff_page(sides, difference, summary));
+        const pages::DiffSides sides{old_document.document, new_document.document,
+                                     old_document.name, new_document.name};
+        write_output(request.html, pages::diff_page(sides, difference, summary));
     }
     if (request.html != "-") {
-        write_stdout(difference_lines(difference) + summary + '\n');
+        io::write_stdout(document::difference_lines(difference) + summary + '\n');
     }
     return difference.same() ? SAME : DIFFERENT;
 }
@@ -55,6 +55,7 @@ void add_diff_command(CLI::App& app) {
         "diff", "Compare two description documents element by element, page by page: one line "
                 "per difference, then a summary. Exit status 0: the same, 1: different, 2: "
                 "trouble.");
+    set_usage(*diff, "OLD NEW [--ignore-numbers] [--html OUT]");
     diff->add_option("OLD", request->old_path,
                      "The document to compare from (- for standard input)")
         ->required()
@@ -72,9 +73,9 @@ void add_diff_command(CLI::App& app) {
         int status = TROUBLE;
         try {
             status = run_diff(*request);
-        } catch (const ToolError& error) {
+        } catch (const io::ToolError& error) {
             for (const std::string& message : error.messages()) {
-                report(message);
+                io::report(message);
             }
         } catch (const std::bad_alloc&) {
             // Said without allocating, as main says it; the status stays diff's.

@@ -8,14 +8,14 @@
 namespace kworender {
 
 NamedDocument load_document(const std::string& path) {
-    LineInput input(path);
-    Document document = read_checked_document(input.source(), input.name());
+    io::LineInput input(path);
+    document::Document document = read_checked_document(input.source(), input.name());
     return {input.name(), std::move(document)};
 }
 
 void write_output(const std::string& path, const std::string& text) {
-    write_file_atomically(path.empty() ? "-" : path,
-                          {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    io::write_file_atomically(path.empty() ? "-" : path,
+                              {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 } // namespace kworender

@@ -10,7 +10,7 @@ namespace kworender {
 
 struct NamedDocument {
     std::string name; // the path, or "standard input"
-    Document document;
+    document::Document document;
 };
 
 // Throws ToolError with the messages check gives: "NAME: line 12: expected ...".

@@ -3,16 +3,12 @@
 #include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "pages/svg_page.hpp"
-#include "formfile/form_choice.hpp"
 #include "io/atomic_output.hpp"
-#include "io/form_file_input.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
-#include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
-#include "formfile/form_rendering.hpp"
+#include "pages/svg_page.hpp"
 
 #include <cstdio>
 #include <limits>
@@ -25,47 +21,40 @@ namespace {
 // What a preview keeps of a document: the one page it draws, and the count of pages for the
 // message when there is no such page.
 struct ChosenPage {
-    ReadResult read; // the header and the error, without pages
+    document::ReadResult read; // the header and the error, without pages
     std::size_t page_count = 0;
-    std::optional<Page> page;
+    std::optional<document::Page> page;
 };
 
-ChosenPage read_chosen_page(const LineSource& lines, int number) {
+ChosenPage read_chosen_page(const io::LineSource& lines, int number) {
     ChosenPage chosen;
     bool on_chosen = false;
     const auto page = [&](std::optional<int32_t> page_number) {
         ++chosen.page_count;
         on_chosen = number >= 1 && chosen.page_count == static_cast<std::size_t>(number);
         if (on_chosen) {
-            chosen.page = Page{page_number, {}};
+            chosen.page = document::Page{page_number, {}};
         }
     };
-    const auto element = [&](Element&& read) {
+    const auto element = [&](document::Element&& read) {
         if (on_chosen) {
             chosen.page->elements.push_back(std::move(read));
         }
     };
-    chosen.read = visit_document(lines, {page, element});
+    chosen.read = document::visit_document(lines, {page, element});
     return chosen;
 }
 
 // The requested page of the document to draw, as read.
 ChosenPage source_page(const PreviewRequest& request) {
     if (!request.document.empty()) {
-        LineInput input(request.document);
+        io::LineInput input(request.document);
         return read_chosen_page(input.source(), request.page);
     }
-    const FormFileInput input(request.form_file);
-    // Render's checks, so that a missing file, an unknown name or a broken stream is refused
-    // here as there rather than drawn from another file or another form.
-    choose_forms(input.name(), load_form_file(input.path(), input.name()), {request.form_name});
-    const auto bytes = render_form_document(input.path(), request.form_name);
-    if (!bytes) {
-        throw ToolError(input.name() + ": cannot render form " + request.form_name +
-                        " (the file cannot be opened, fails its checks or holds a record that "
-                        "cannot be used)");
-    }
-    return read_chosen_page(lines_of(*bytes), request.page);
+    // Drawn from what render writes, with its checks, so that a missing file, an unknown name
+    // or a broken stream is refused here as there rather than drawn from another file or form.
+    const std::string rendered = rendered_document(request.form_file, {request.form_name});
+    return read_chosen_page(io::lines_of(rendered), request.page);
 }
 
 } // namespace
@@ -73,28 +62,28 @@ ChosenPage source_page(const PreviewRequest& request) {
 std::string preview_svg(const PreviewRequest& request) {
     const ChosenPage chosen = source_page(request);
     const std::string name =
-        input_name(request.document.empty() ? request.form_file : request.document);
+        io::input_name(request.document.empty() ? request.form_file : request.document);
     if (chosen.read.error) {
-        throw ToolError(name + ": " + describe(*chosen.read.error));
+        throw io::ToolError(name + ": " + document::read_error_message(*chosen.read.error));
     }
     if (!chosen.page) {
         const std::size_t pages = chosen.page_count;
-        throw ToolError(name + ": no page " + std::to_string(request.page) + " (the document has " +
-                        std::to_string(pages) + (pages == 1 ? " page)" : " pages)"));
+        throw io::ToolError(name + ": no page " + std::to_string(request.page) +
+                            " (the document has " + std::to_string(pages) +
+                            (pages == 1 ? " page)" : " pages)"));
     }
-    return svg_page(*chosen.page);
+    return pages::svg_page(*chosen.page);
 }
 
 void run_preview(const PreviewRequest& request) {
-    refuse_output_over_inputs(request.output, {request.form_file, request.document});
+    io::refuse_output_over_inputs(request.output, {request.form_file, request.document});
     const std::string svg = preview_svg(request);
     if (request.output.empty()) {
-        write_stdout(svg);
+        io::write_stdout(svg);
         return;
     }
-    // Written the way render -o writes: whole or not at all.
-    write_file_atomically(request.output,
-                          {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()});
+    io::write_file_atomically(request.output,
+                              {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()});
 }
 
 void add_preview_command(CLI::App& app) {
@@ -102,6 +91,7 @@ void add_preview_command(CLI::App& app) {
     CLI::App* preview = app.add_subcommand(
         "preview", "Draw one page of a form or a description document as SVG: FILE FORM "
                    "renders the form through the library first, --document draws a document.");
+    set_usage(*preview, "(FILE FORM | --document DOCUMENT) [-o OUT] [--page N]");
     CLI::Option* file =
         preview->add_option("FILE", request->form_file, "Form file (.vxo; - for standard input)");
     CLI::Option* form = preview->add_option("FORM", request->form_name, "Form name in the file");

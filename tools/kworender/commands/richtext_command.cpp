@@ -2,13 +2,12 @@
 // as a C string literal with its length, and with --elements the TEXT elements the library
 // lays it out to.
 #include "commands.hpp"
-#include "io/input.hpp"
+#include "formsource/form_source_builder.hpp"
+#include "io/captured_output.hpp"
 #include "io/line_input.hpp"
 #include "io/quoted_bytes.hpp"
-#include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "io/write_stdout.hpp"
-#include "formsource/form_source_builder.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -21,7 +20,7 @@
 namespace kworender {
 namespace {
 
-struct RichTextOptions {
+struct RichTextRequest {
     std::string source;
     bool elements = false;
     bool envelope = false;
@@ -35,7 +34,7 @@ struct RichTextOptions {
 // One quoted piece per block, its bytes escaped as every message and dump escape them (which
 // C reads back the same). A piece ends after an escape that a hex digit follows, since C
 // would read the digit into the escape.
-std::string c_literal(const Bytes& bytes, const std::vector<std::size_t>& block_starts) {
+std::string c_literal(const formfile::Bytes& bytes, const std::vector<std::size_t>& block_starts) {
     std::string literal;
     bool open = false;
     bool after_escape = false;
@@ -51,7 +50,7 @@ std::string c_literal(const Bytes& bytes, const std::vector<std::size_t>& block_
             literal += '"';
             open = true;
         }
-        const std::string escaped = escape_bytes(std::span(&bytes[i], 1));
+        const std::string escaped = io::escape_bytes(std::span(&bytes[i], 1));
         literal += escaped;
         after_escape = escaped.starts_with("\\x");
     }
@@ -60,31 +59,21 @@ std::string c_literal(const Bytes& bytes, const std::vector<std::size_t>& block_
 }
 
 // The TEXT elements the library writes for the string, with the field number at 0 before.
-std::string lay_out(const Bytes& text, const RichTextOptions& options) {
-    const Stream out(std::tmpfile());
-    if (!out) {
-        throw ToolError("cannot open a temporary file for the elements");
-    }
-    const Bytes terminated = [&] {
-        Bytes with_nul = text;
-        with_nul.push_back(0);
-        return with_nul;
-    }();
-    KWO_Render_InitFieldNum(0);
-    KWO_Render_RTF_String(options.envelope ? KWO_ENVELOPE : KWO_PLAIN, out.get(),
-                          static_cast<int>(text.size()), options.x, options.y, 0, 0, options.font,
-                          options.size, options.size_switch, 0,
-                          reinterpret_cast<const char*>(terminated.data()));
-    if (std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
-        throw ToolError("cannot read back the elements");
-    }
-    const Bytes bytes = read_stream_bytes(out.get(), "the elements");
-    return std::string(bytes.begin(), bytes.end());
+std::string lay_out(const formfile::Bytes& text, const RichTextRequest& options) {
+    formfile::Bytes terminated = text;
+    terminated.push_back(0);
+    return io::capture_output([&](std::FILE* out) {
+        KWO_Render_InitFieldNum(0);
+        KWO_Render_RTF_String(options.envelope ? KWO_ENVELOPE : KWO_PLAIN, out,
+                              static_cast<int>(text.size()), options.x, options.y, 0, 0,
+                              options.font, options.size, options.size_switch, 0,
+                              reinterpret_cast<const char*>(terminated.data()));
+    });
 }
 
-void run_richtext(const RichTextOptions& options) {
-    LineInput input(options.source);
-    Bytes text;
+void run_richtext(const RichTextRequest& options) {
+    io::LineInput input(options.source);
+    formfile::Bytes text;
     std::vector<std::size_t> block_starts;
     std::vector<std::string> warnings;
     std::size_t line_number = 0;
@@ -95,27 +84,27 @@ void run_richtext(const RichTextOptions& options) {
         ++line_number;
         const std::string where = input.name() + ":" + std::to_string(line_number) + ": ";
         try {
-            std::vector<Token> tokens = split_source_line(*line);
+            std::vector<formsource::Token> tokens = formsource::split_source_line(*line);
             if (tokens.empty()) {
                 continue;
             }
             if (tokens.front().value != "block" || !tokens.front().key.empty() ||
                 tokens.front().quoted) {
-                throw FormatError("expected a block line: block a=0x40 l=1 \"Text\"");
+                throw io::FormatError("expected a block line: block a=0x40 l=1 \"Text\"");
             }
             tokens.erase(tokens.begin());
-            const RichTextBlock block = parse_block_line(tokens);
-            if (!block_starts.empty() && sets_tab_stops(block)) {
-                warnings.push_back(where + std::string(LATER_TAB_STOPS_WARNING));
+            const formsource::RichTextBlock block = formsource::parse_block_line(tokens);
+            if (!block_starts.empty() && formsource::sets_tab_stops(block)) {
+                warnings.push_back(where + std::string(formsource::LATER_TAB_STOPS_WARNING));
             }
             block_starts.push_back(text.size());
-            append_block(text, block);
-        } catch (const FormatError& error) {
-            throw ToolError(where + error.what());
+            formsource::append_block(text, block);
+        } catch (const io::FormatError& error) {
+            throw io::ToolError(where + error.what());
         }
     }
     if (block_starts.empty()) {
-        throw ToolError(input.name() + ": no block lines");
+        throw io::ToolError(input.name() + ": no block lines");
     }
     // The literal's own NUL ends the last block, so its final 0x00 is left out of the text.
     text.pop_back();
@@ -124,9 +113,9 @@ void run_richtext(const RichTextOptions& options) {
     if (options.elements) {
         output += lay_out(text, options);
     }
-    write_stdout(output);
+    io::write_stdout(output);
     for (const std::string& warning : warnings) {
-        report("warning: " + warning);
+        io::report("warning: " + warning);
     }
 }
 
@@ -135,7 +124,10 @@ void run_richtext(const RichTextOptions& options) {
 void add_richtext_command(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "richtext", "Print rich text written as form source block lines as a C string literal.");
-    auto options = std::make_shared<RichTextOptions>();
+    set_usage(
+        *command,
+        "SOURCE [--elements] [-x X] [-y Y] [--size N] [--size-switch N] [--font N] [--envelope]");
+    auto options = std::make_shared<RichTextRequest>();
     command->add_option("SOURCE", options->source, "Block lines (- for standard input)")
         ->required();
     command->add_flag("--elements", options->elements,

@@ -3,10 +3,10 @@
 #include "commands.hpp"
 #include "document/document_reader.hpp"
 #include "document_input.hpp"
-#include "pages/view_page.hpp"
 #include "io/atomic_output.hpp"
 #include "io/input.hpp"
 #include "io/tool_error.hpp"
+#include "pages/view_page.hpp"
 
 #include <memory>
 #include <vector>
@@ -22,21 +22,21 @@ struct ViewRequest {
 };
 
 void run_view(const ViewRequest& request) {
-    refuse_output_over_inputs(request.output, {request.document, request.form_file});
+    io::refuse_output_over_inputs(request.output, {request.document, request.form_file});
     NamedDocument named;
     if (!request.document.empty()) {
         named = load_document(request.document);
     } else {
-        named.name = input_name(request.form_file);
+        named.name = io::input_name(request.form_file);
         const std::string text = rendered_document(request.form_file, request.forms);
-        ReadResult result = read_document(text);
+        document::ReadResult result = document::read_document(text);
         if (result.error) {
-            throw ToolError(request.form_file + ": the library wrote a document that does not "
-                                                "read back");
+            throw io::ToolError(request.form_file + ": the library wrote a document that does not "
+                                                    "read back");
         }
         named.document = std::move(result.document);
     }
-    write_output(request.output, view_page(named.document, named.name));
+    write_output(request.output, pages::view_page(named.document, named.name));
 }
 
 } // namespace
@@ -47,6 +47,7 @@ void add_view_command(CLI::App& app) {
         "view", "Draw every page of a form file or a description document on one standalone "
                 "HTML page: FILE renders its forms through the library first, --document draws "
                 "a document.");
+    set_usage(*view, "(FILE [FORM ...] | --document DOCUMENT) [-o OUT]");
     CLI::Option* file =
         view->add_option("FILE", request->form_file, "Form file (.vxo; - for standard input)")
             ->type_name("");

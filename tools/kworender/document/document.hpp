@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace kworender {
+namespace kworender::document {
 
 // The XML envelope's two strings, decoded from their entities.
 struct Envelope {
@@ -88,4 +88,4 @@ struct Document {
     bool operator==(const Document&) const = default;
 };
 
-} // namespace kworender
+} // namespace kworender::document

@@ -1,6 +1,6 @@
 #include "document_check.hpp"
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 std::string counted(std::size_t count, const char* singular, const char* plural) {
@@ -56,8 +56,8 @@ std::vector<std::string> host_mistakes(const DocumentTally& tally, int32_t heade
     return mistakes;
 }
 
-std::string describe(const ReadError& error) {
+std::string read_error_message(const ReadError& error) {
     return "line " + std::to_string(error.line) + ": " + error.message;
 }
 
-} // namespace kworender
+} // namespace kworender::document

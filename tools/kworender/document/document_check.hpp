@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::document {
 
 struct ElementCounts {
     std::size_t boxes = 0;
@@ -41,6 +41,6 @@ std::string check_summary(const DocumentTally& tally);
 std::vector<std::string> host_mistakes(const DocumentTally& tally, int32_t header_page_count);
 
 // "line 12: expected ..."
-std::string describe(const ReadError& error);
+std::string read_error_message(const ReadError& error);
 
-} // namespace kworender
+} // namespace kworender::document

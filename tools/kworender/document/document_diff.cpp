@@ -1,8 +1,8 @@
 #include "document_diff.hpp"
 
+#include "document/document_numbers.hpp"
 #include "document/element_description.hpp"
 #include "line_cursor.hpp"
-#include "document/document_numbers.hpp"
 #include "sequence_match.hpp"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <unordered_map>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 // Past this many edits on one page an in-order match costs more than it is worth (its
@@ -31,8 +31,8 @@ std::string number_text(int32_t value, int min_digits = 1) {
 
 // ".X 512 -> 513, .E \"a\" -> \"b\"" for the fields that differ; the two are of one kind.
 std::string changed_fields(const Element& from, const Element& to) {
-    const std::vector<Field> before = element_fields(from);
-    const std::vector<Field> after = element_fields(to);
+    const std::vector<ElementField> before = element_fields(from);
+    const std::vector<ElementField> after = element_fields(to);
     std::string text;
     for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
         if (before[i].value != after[i].value) {
@@ -339,4 +339,4 @@ std::string difference_summary(const DocumentDifference& difference, const Docum
            std::to_string(other) + " other";
 }
 
-} // namespace kworender
+} // namespace kworender::document

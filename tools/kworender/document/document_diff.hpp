@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::document {
 
 struct DiffOptions {
     // Match elements by kind, position and content instead of by number, for hosts that
@@ -55,4 +55,4 @@ std::string difference_lines(const DocumentDifference& difference);
 // elements)" or "3 differences: 1 element changed, 1 removed, 1 added, 0 other".
 std::string difference_summary(const DocumentDifference& difference, const Document& new_document);
 
-} // namespace kworender
+} // namespace kworender::document

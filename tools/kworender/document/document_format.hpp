@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace kworender::format {
+namespace kworender::document::format {
 
 inline constexpr std::string_view ENVELOPE_OPEN = "<KWOFILE>";
 inline constexpr std::string_view USER_GUID_OPEN = "\t<userGUID>";
@@ -106,4 +106,4 @@ inline constexpr ElementFormat<Line> LINE_FORMAT{LINE, LINE_PROPERTIES};
 inline constexpr ElementFormat<Arrow> ARROW_FORMAT{ARROW, ARROW_PROPERTIES};
 inline constexpr ElementFormat<Text> TEXT_FORMAT{TEXT, TEXT_PROPERTIES};
 
-} // namespace kworender::format
+} // namespace kworender::document::format

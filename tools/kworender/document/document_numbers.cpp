@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace kworender {
+namespace kworender::document {
 
 void append_number(std::string& out, int32_t value, int min_digits) {
     char digits[16];
@@ -18,7 +18,7 @@ void append_number(std::string& out, int32_t value, int min_digits) {
     out.append(written.substr(sign));
 }
 
-std::optional<int32_t> parse_number(std::string_view text, int min_digits) {
+std::optional<int32_t> parse_document_number(std::string_view text, int min_digits) {
     int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
@@ -33,4 +33,4 @@ std::optional<int32_t> parse_number(std::string_view text, int min_digits) {
     return value;
 }
 
-} // namespace kworender
+} // namespace kworender::document

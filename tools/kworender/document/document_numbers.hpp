@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::document {
 
 void append_number(std::string& out, int32_t value, int min_digits = 1);
 
 // The value of text when it is exactly how append_number writes some value with min_digits,
 // so that reading and writing back give the same bytes ("083", "+1" and "-0" are refused).
-std::optional<int32_t> parse_number(std::string_view text, int min_digits = 1);
+std::optional<int32_t> parse_document_number(std::string_view text, int min_digits = 1);
 
-} // namespace kworender
+} // namespace kworender::document

@@ -1,13 +1,13 @@
 #include "document_reader.hpp"
 
+#include "document/document_numbers.hpp"
 #include "document_format.hpp"
 #include "line_cursor.hpp"
-#include "document/document_numbers.hpp"
 #include "text_codec.hpp"
 
 #include <span>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 std::string property_prefix(char key) {
@@ -24,7 +24,7 @@ std::string number_line(char key, int min_digits) {
 
 int32_t read_number(LineCursor& lines, char key, int min_digits = 1) {
     const auto value = lines.value_after(property_prefix(key));
-    const auto number = value ? parse_number(*value, min_digits) : std::nullopt;
+    const auto number = value ? parse_document_number(*value, min_digits) : std::nullopt;
     if (!number) {
         lines.fail_expected(number_line(key, min_digits));
         return 0;
@@ -229,10 +229,10 @@ constexpr std::string_view RESUME_LINES[] = {format::PAGE,  format::BOX,  format
 } // namespace
 
 ReadResult read_document(std::string_view bytes, std::size_t max_errors) {
-    return read_document(lines_of(bytes), max_errors);
+    return read_document(io::lines_of(bytes), max_errors);
 }
 
-ReadResult read_document(const LineSource& source, std::size_t max_errors) {
+ReadResult read_document(const io::LineSource& source, std::size_t max_errors) {
     std::vector<Page> pages;
     const DocumentVisitor keep_pages{
         [&pages](std::optional<int32_t> number) {
@@ -244,7 +244,7 @@ ReadResult read_document(const LineSource& source, std::size_t max_errors) {
     return result;
 }
 
-ReadResult visit_document(const LineSource& source, const DocumentVisitor& visitor,
+ReadResult visit_document(const io::LineSource& source, const DocumentVisitor& visitor,
                           std::size_t max_errors) {
     LineCursor lines(source);
     ReadResult result;
@@ -278,4 +278,4 @@ ReadResult visit_document(const LineSource& source, const DocumentVisitor& visit
     return result;
 }
 
-} // namespace kworender
+} // namespace kworender::document

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kworender {
+namespace kworender::document {
 
 struct ReadError {
     std::size_t line = 0; // counted from 1
@@ -30,11 +30,11 @@ struct ReadResult {
     std::size_t errors_beyond_limit = 0;
 };
 
-// Reads the lines as they come: only the document read so far is held. Whatever the source
+// Reads a document from its lines. Whatever the source
 // throws goes through. Reading stops at the first line that does not belong to the format;
 // with max_errors above 1 it reads on from the next block keyword (PAGE, BOX, LINE, ARROW,
 // TEXT or END) after each error, and keeps up to max_errors of them.
-ReadResult read_document(const LineSource& lines, std::size_t max_errors = 1);
+ReadResult read_document(const io::LineSource& lines, std::size_t max_errors = 1);
 ReadResult read_document(std::string_view bytes, std::size_t max_errors = 1);
 
 // What the reader hands over as it reads, in document order: the start of each page (no
@@ -48,7 +48,7 @@ struct DocumentVisitor {
 // Reads as read_document does, but hands each page and element to visitor instead of
 // keeping them, so that a caller holds only what it needs of a document of any size; the
 // result's document has the envelope and the header and no pages.
-ReadResult visit_document(const LineSource& lines, const DocumentVisitor& visitor,
+ReadResult visit_document(const io::LineSource& lines, const DocumentVisitor& visitor,
                           std::size_t max_errors = 1);
 
-} // namespace kworender
+} // namespace kworender::document

@@ -1,12 +1,12 @@
 #include "document/element_description.hpp"
 
+#include "document/document_numbers.hpp"
 #include "document_format.hpp"
 #include "line_cursor.hpp"
-#include "document/document_numbers.hpp"
 
 #include <type_traits>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 // Of a TEXT's content in its label, enough to recognise it.
@@ -21,7 +21,7 @@ std::string number_text(int32_t value, int min_digits = 1) {
 // The element's property lines as the document's format lists them, but for ".N", which the
 // label shows, and the fixed lines, which say nothing about this element.
 template <typename Kind>
-void add_properties(std::vector<Field>& fields, const Kind& element,
+void add_properties(std::vector<ElementField>& fields, const Kind& element,
                     const format::ElementFormat<Kind>& element_format) {
     for (const format::Property<Kind>& property : element_format.properties) {
         if (property.kind == format::PropertyKind::fixed || property.key == 'N') {
@@ -35,7 +35,7 @@ void add_properties(std::vector<Field>& fields, const Kind& element,
 }
 
 struct FieldsOf {
-    std::vector<Field> fields;
+    std::vector<ElementField> fields;
 
     void operator()(const Box& box) { add_properties(fields, box, format::BOX_FORMAT); }
     void operator()(const Line& line) { add_properties(fields, line, format::LINE_FORMAT); }
@@ -91,7 +91,7 @@ bool equal_but_number(const Element& a, const Element& b) {
         a);
 }
 
-std::vector<Field> element_fields(const Element& element) {
+std::vector<ElementField> element_fields(const Element& element) {
     FieldsOf of;
     std::visit(of, element);
     return std::move(of.fields);
@@ -128,4 +128,4 @@ std::string element_placement(const Element& element) {
     return std::visit(Placement{}, element);
 }
 
-} // namespace kworender
+} // namespace kworender::document

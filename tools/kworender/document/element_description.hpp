@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kworender {
+namespace kworender::document {
 
 // The line that starts the element: "BOX", "LINE", "ARROW" or "TEXT".
 std::string_view element_kind(const Element& element);
@@ -20,13 +20,13 @@ bool equal_but_number(const Element& a, const Element& b);
 
 // One of the element's lines with its value as text; strings are quoted with bytes outside
 // printable ASCII as \xNN.
-struct Field {
+struct ElementField {
     std::string key; // ".X"
     std::string value;
 };
 
 // Every field but ".N", in the order the document writes them.
-std::vector<Field> element_fields(const Element& element);
+std::vector<ElementField> element_fields(const Element& element);
 
 // "BOX 0003", or for a TEXT its content too, without weight switches, long content cut:
 // "TEXT 0014 \"Total income\"".
@@ -35,4 +35,4 @@ std::string element_label(const Element& element);
 // Where the element is: "2600x3450 at 108,202", "D at 700,1204", "at 208,326".
 std::string element_placement(const Element& element);
 
-} // namespace kworender
+} // namespace kworender::document

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 // Of a line found in the document, enough to recognise it.
@@ -13,7 +13,7 @@ constexpr std::size_t FOUND_BYTES = 40;
 } // namespace
 
 std::string quoted_line(std::string_view line, std::size_t max_bytes) {
-    const std::string quoted = quote_bytes(line.substr(0, max_bytes));
+    const std::string quoted = io::quote_bytes(line.substr(0, max_bytes));
     return line.size() > max_bytes ? quoted + "..." : quoted;
 }
 
@@ -106,4 +106,4 @@ void LineCursor::fail(std::string message) {
     }
 }
 
-} // namespace kworender
+} // namespace kworender::document

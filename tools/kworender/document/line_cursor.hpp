@@ -1,6 +1,6 @@
 // The lines of a document one at a time, with the first failure kept: after it every read
 // gives nothing, so a reader can be written as straight-line code and look at the failure
-// once at the end. Lines are taken from their source as they are needed, one at a time.
+// once at the end.
 #pragma once
 
 #include "io/line_source.hpp"
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::document {
 
 // A line quoted for a message as every message quotes bytes (quote_bytes), cut after
 // max_bytes.
@@ -19,7 +19,7 @@ std::string quoted_line(std::string_view line, std::size_t max_bytes = std::stri
 
 class LineCursor {
   public:
-    explicit LineCursor(LineSource source) : source_(std::move(source)) {}
+    explicit LineCursor(io::LineSource source) : source_(std::move(source)) {}
 
     // The next line without its line feed, or none at the end or after a failure. A line
     // with a carriage return or a NUL, or without its line feed, is a failure.
@@ -51,7 +51,7 @@ class LineCursor {
     // The next line as the source gave it, fetched once; none at the end.
     std::optional<std::string_view> next_raw();
 
-    LineSource source_;
+    io::LineSource source_;
     std::optional<std::string_view> next_; // valid while fetched_
     bool fetched_ = false;
     std::size_t line_number_ = 1; // of the next line
@@ -59,4 +59,4 @@ class LineCursor {
     std::size_t failure_line_ = 0;
 };
 
-} // namespace kworender
+} // namespace kworender::document

@@ -4,7 +4,7 @@
 #include <deque>
 #include <unordered_map>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 using Index = std::ptrdiff_t;
@@ -135,4 +135,4 @@ std::vector<MatchedPair> match_in_any_order(std::span<const uint64_t> hash_a,
     return pairs;
 }
 
-} // namespace kworender
+} // namespace kworender::document

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace kworender {
+namespace kworender::document {
 
 struct MatchedPair {
     std::size_t a = 0;
@@ -35,4 +35,4 @@ std::vector<MatchedPair> match_in_any_order(std::span<const uint64_t> hash_a,
                                             std::span<const uint64_t> hash_b,
                                             const ItemsEqual& equal);
 
-} // namespace kworender
+} // namespace kworender::document

@@ -6,7 +6,7 @@
 #include <array>
 #include <span>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 // One byte that a form writes differently. read_back is false where the written form stands
@@ -75,21 +75,21 @@ const Escape* escape_starting(std::span<const Escape> escapes, std::string_view 
 }
 
 // A lone byte outside printable ASCII as 0x9B, anything else quoted as every message quotes.
-std::string describe(std::string_view bytes) {
+std::string quoted_form(std::string_view bytes) {
     static constexpr std::string_view HEX = "0123456789ABCDEF";
     if (bytes.size() == 1 && (bytes[0] < 0x20 || bytes[0] > 0x7E)) {
         const auto byte = static_cast<unsigned char>(bytes[0]);
         return std::string("0x") + HEX[byte >> 4] + HEX[byte & 15];
     }
-    return quote_bytes(bytes);
+    return io::quote_bytes(bytes);
 }
 
 std::string refusal(const Escape& escape) {
-    const std::string byte = describe(std::string_view(&escape.byte, 1));
+    const std::string byte = quoted_form(std::string_view(&escape.byte, 1));
     if (escape.written.empty()) {
         return byte + " is dropped";
     }
-    return byte + " is written as " + describe(escape.written);
+    return byte + " is written as " + quoted_form(escape.written);
 }
 
 // Line breaks become spaces, so a value never starts a line of its own.
@@ -140,4 +140,4 @@ Decoded decode_text_content(std::string_view encoded, ContentForm form) {
     return decode(encoded, text_content_escapes(form));
 }
 
-} // namespace kworender
+} // namespace kworender::document

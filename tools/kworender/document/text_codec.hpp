@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::document {
 
 enum class ContentForm { plain, envelope };
 
@@ -32,4 +32,4 @@ Decoded decode_caller_string(std::string_view encoded, ContentForm form);
 void append_text_content(std::string& out, std::string_view content, ContentForm form);
 Decoded decode_text_content(std::string_view encoded, ContentForm form);
 
-} // namespace kworender
+} // namespace kworender::document

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
@@ -42,4 +42,4 @@ void append_utf8(std::string& out, unsigned char byte) {
     }
 }
 
-} // namespace kworender
+} // namespace kworender::document

@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formfile {
 
 using Bytes = std::vector<uint8_t>;
 
 // The form file format's rules, by their short name.
-namespace format = kwo::form_format;
+namespace form_format = kwo::form_format;
 
 inline void append_le(Bytes& bytes, uint32_t value, std::size_t width) {
     bytes.resize(bytes.size() + width);
-    format::store_le(bytes, bytes.size() - width, width, value);
+    form_format::store_le(bytes, bytes.size() - width, width, value);
 }
 
-} // namespace kworender
+} // namespace kworender::formfile

@@ -2,38 +2,38 @@
 
 #include "io/tool_error.hpp"
 
-namespace kworender {
+namespace kworender::formfile {
 
-std::vector<const DirEntry*> choose_forms(const std::string& path, const DecodedFormFile& file,
-                                          const std::vector<std::string>& names) {
-    std::vector<const DirEntry*> chosen;
+std::vector<const FormDirEntry*> choose_forms(const std::string& path, const CheckedFormFile& file,
+                                              const std::vector<std::string>& names) {
+    std::vector<const FormDirEntry*> chosen;
     if (names.empty()) {
-        for (const DirEntry& entry : file.directory) {
+        for (const FormDirEntry& entry : file.directory) {
             chosen.push_back(&entry);
         }
     }
     for (const std::string& name : names) {
-        const DirEntry* entry = find_named_form(file, name);
+        const FormDirEntry* entry = find_named_form(file, name);
         if (!entry) {
-            throw ToolError(path + ": " + missing_form_message(file, name));
+            throw io::ToolError(path + ": " + missing_form_message(file, name));
         }
         chosen.push_back(entry);
     }
     // Entries that share a stream share its one walk.
     const StreamSummaries walks(file);
-    for (const DirEntry* entry : chosen) {
+    for (const FormDirEntry* entry : chosen) {
         if (const StreamSummary& walk = walks.of(*entry); walk.problem) {
-            throw ToolError(path + ": " + walk_problem(*entry, walk));
+            throw io::ToolError(path + ": " + walk_problem(*entry, walk));
         }
         // The library looks forms up by name, so a later entry of the same name is out of
         // its reach: its page shows the first one.
-        if (const DirEntry* found = find_named_form(file, entry->name); found != entry) {
-            report(path + ": warning: entry " + std::to_string(entry->index) + " \"" +
-                   display_name(*entry) + "\" renders as entry " + std::to_string(found->index) +
-                   ", the first of that name");
+        if (const FormDirEntry* found = find_named_form(file, entry->name); found != entry) {
+            io::report(path + ": warning: entry " + std::to_string(entry->index) + " \"" +
+                       display_name(*entry) + "\" renders as entry " +
+                       std::to_string(found->index) + ", the first of that name");
         }
     }
     return chosen;
 }
 
-} // namespace kworender
+} // namespace kworender::formfile

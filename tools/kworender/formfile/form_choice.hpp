@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formfile {
 
 // The entries named (every entry when names is empty), in that order. Throws ToolError,
 // prefixed with path, for a name the file lacks or a stream that breaks; warns on stderr for
 // an entry the library cannot reach because an earlier one has its name.
-std::vector<const DirEntry*> choose_forms(const std::string& path, const DecodedFormFile& file,
-                                          const std::vector<std::string>& names);
+std::vector<const FormDirEntry*> choose_forms(const std::string& path, const CheckedFormFile& file,
+                                              const std::vector<std::string>& names);
 
-} // namespace kworender
+} // namespace kworender::formfile

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <memory>
 
-namespace kworender {
+namespace kworender::formfile {
 namespace {
 
-std::string describe(std::string_view what, std::size_t actual, std::size_t expected) {
+std::string field_mismatch(std::string_view what, std::size_t actual, std::size_t expected) {
     return std::string(what) + " is " + std::to_string(actual) + ", expected " +
            std::to_string(expected);
 }
@@ -22,21 +22,23 @@ std::string describe(std::string_view what, std::size_t actual, std::size_t expe
 // that fails named with what the record holds instead.
 std::optional<std::string> check_fixed_record(std::span<const uint8_t> record,
                                               std::string_view what,
-                                              const format::RecordLayout& layout) {
+                                              const form_format::RecordLayout& layout) {
     const std::string field = std::string(what) + " ";
-    switch (format::check_fixed_record(record, layout)) {
-    case format::FixedRecordCheck::ok:
+    switch (form_format::check_fixed_record(record, layout)) {
+    case form_format::FixedRecordCheck::ok:
         return std::nullopt;
-    case format::FixedRecordCheck::type:
-        return describe(field + "type", format::read_field(record, format::record_header::type),
-                        layout.type);
-    case format::FixedRecordCheck::revision:
-        return describe(field + "revision",
-                        format::read_field(record, format::record_header::revision),
-                        format::REVISION);
-    case format::FixedRecordCheck::length:
-        return describe(field + "length", format::read_field(record, format::record_header::length),
-                        layout.smallest_length);
+    case form_format::FixedRecordCheck::type:
+        return field_mismatch(field + "type",
+                              form_format::read_field(record, form_format::record_header::type),
+                              layout.type);
+    case form_format::FixedRecordCheck::revision:
+        return field_mismatch(field + "revision",
+                              form_format::read_field(record, form_format::record_header::revision),
+                              form_format::REVISION);
+    case form_format::FixedRecordCheck::length:
+        return field_mismatch(field + "length",
+                              form_format::read_field(record, form_format::record_header::length),
+                              layout.smallest_length);
     }
     return std::nullopt;
 }
@@ -83,19 +85,20 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
     };
     const std::string at = " at offset " + std::to_string(offset);
     const std::span<const uint8_t> head =
-        within_end(bytes.read(offset, format::record_header::SIZE));
+        within_end(bytes.read(offset, form_format::record_header::SIZE));
     if (head.empty()) {
         return {"no record" + at + ": the file ends at " +
                     std::to_string(std::min(end, bytes.size())),
                 {}};
     }
-    if (head.size() < format::record_header::SIZE) {
+    if (head.size() < form_format::record_header::SIZE) {
         return {"record" + at + " is cut short: " + byte_count(head.size()) +
                     " left, less than a record header",
                 {}};
     }
-    const auto type = static_cast<uint8_t>(format::read_field(head, format::record_header::type));
-    const std::size_t length = format::read_field(head, format::record_header::length);
+    const auto type =
+        static_cast<uint8_t>(form_format::read_field(head, form_format::record_header::type));
+    const std::size_t length = form_format::read_field(head, form_format::record_header::length);
     if (length == 0) {
         return {"record" + at + " has length 0", {}};
     }
@@ -105,12 +108,12 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
                     ", the file has " + byte_count(left) + " left",
                 {}};
     }
-    if (length < format::record_header::SIZE) {
+    if (length < form_format::record_header::SIZE) {
         return {"record" + at + " has length " + std::to_string(length) +
                     ", shorter than its 4-byte header",
                 {}};
     }
-    const format::RecordLayout* layout = format::stream_layout(type);
+    const form_format::RecordLayout* layout = form_format::stream_layout(type);
     if (layout && length < layout->smallest_length) {
         return {std::string(layout->name) + " record" + at + " has length " +
                     std::to_string(length) + ", expected at least " +
@@ -123,7 +126,7 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
 } // namespace
 
 struct FormBytes::File {
-    Stream stream;
+    io::Stream stream;
     std::string name;
     std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(MAX_READ);
     uint64_t buffer_offset = 0;
@@ -132,7 +135,7 @@ struct FormBytes::File {
     std::optional<uint64_t> size;
 
     [[noreturn]] void fail() const {
-        throw ToolError(name + ": cannot read: " + std::strerror(errno));
+        throw io::ToolError(name + ": cannot read: " + std::strerror(errno));
     }
 };
 
@@ -199,80 +202,80 @@ uint64_t FormBytes::size() const {
     return *file_->size;
 }
 
-uint64_t DirEntry::position() const {
-    return format::entry_position(index);
+uint64_t FormDirEntry::position() const {
+    return form_format::entry_position(index);
 }
 
-std::string DirEntry::stored_name() const {
+std::string FormDirEntry::stored_name() const {
     std::string stored(name_field.begin(), name_field.end());
     stored.erase(stored.find_last_not_of('\0') + 1);
     return stored;
 }
 
-uint64_t DecodedFormFile::streams_begin() const {
-    return format::streams_begin(directory.size());
+uint64_t CheckedFormFile::streams_begin() const {
+    return form_format::streams_begin(directory.size());
 }
 
-DecodedFormFile decode_form_file(FormBytes bytes) {
-    const std::size_t header_size = format::header::LAYOUT.smallest_length;
+CheckedFormFile decode_form_file(FormBytes bytes) {
+    const std::size_t header_size = form_format::header::LAYOUT.smallest_length;
     const std::span<const uint8_t> header = bytes.read(0, header_size);
-    if (header.size() < format::record_header::SIZE) {
-        throw FormatError("too short for a header record (" + byte_count(header.size()) + ")");
+    if (header.size() < form_format::record_header::SIZE) {
+        throw io::FormatError("too short for a header record (" + byte_count(header.size()) + ")");
     }
-    if (auto problem = check_fixed_record(header, "header", format::header::LAYOUT)) {
-        throw FormatError(*problem);
+    if (auto problem = check_fixed_record(header, "header", form_format::header::LAYOUT)) {
+        throw io::FormatError(*problem);
     }
     if (header.size() < header_size) {
-        throw FormatError("the file ends inside the header record (" + byte_count(header.size()) +
-                          ")");
+        throw io::FormatError("the file ends inside the header record (" +
+                              byte_count(header.size()) + ")");
     }
-    const std::size_t count = format::read_field(header, format::header::entry_count);
+    const std::size_t count = form_format::read_field(header, form_format::header::entry_count);
     if (count == 0) {
-        throw FormatError("header entry count is 0: the directory is empty");
+        throw io::FormatError("header entry count is 0: the directory is empty");
     }
-    const uint64_t needed = format::streams_begin(count);
+    const uint64_t needed = form_format::streams_begin(count);
     if (bytes.read(needed - 1, 1).empty()) {
-        throw FormatError("the directory of " + std::to_string(count) +
-                          (count == 1 ? " entry needs " : " entries needs ") + byte_count(needed) +
-                          ", the file has " + byte_count(bytes.size()));
+        throw io::FormatError("the directory of " + std::to_string(count) +
+                              (count == 1 ? " entry needs " : " entries needs ") +
+                              byte_count(needed) + ", the file has " + byte_count(bytes.size()));
     }
-    std::vector<DirEntry> directory;
+    std::vector<FormDirEntry> directory;
     directory.reserve(count);
-    const format::RecordLayout& layout = format::directory_entry::LAYOUT;
+    const form_format::RecordLayout& layout = form_format::directory_entry::LAYOUT;
     for (std::size_t index = 0; index < count; ++index) {
-        DirEntry entry;
+        FormDirEntry entry;
         entry.index = index;
         const std::span<const uint8_t> record =
             bytes.read(entry.position(), layout.smallest_length);
         const std::string what = "directory entry " + std::to_string(index);
         if (auto problem = check_fixed_record(record, what, layout)) {
-            throw FormatError(*problem);
+            throw io::FormatError(*problem);
         }
-        const auto name = record.subspan(format::directory_entry::name.offset,
-                                         format::directory_entry::name.width);
+        const auto name = record.subspan(form_format::directory_entry::name.offset,
+                                         form_format::directory_entry::name.width);
         std::copy(name.begin(), name.end(), entry.name_field.begin());
         entry.name.assign(name.begin(), std::find(name.begin(), name.end(), uint8_t{0}));
-        entry.offset = format::read_field(record, format::directory_entry::offset);
+        entry.offset = form_format::read_field(record, form_format::directory_entry::offset);
         directory.push_back(std::move(entry));
     }
-    return DecodedFormFile{std::move(bytes), std::move(directory)};
+    return CheckedFormFile{std::move(bytes), std::move(directory)};
 }
 
-DecodedFormFile load_form_file(const std::string& path, const std::string& name) {
+CheckedFormFile load_form_file(const std::string& path, const std::string& name) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        throw ToolError(name + ": cannot open: " + std::strerror(errno));
+        throw io::ToolError(name + ": cannot open: " + std::strerror(errno));
     }
     try {
         return decode_form_file(FormBytes(file, name));
-    } catch (const FormatError& error) {
-        throw ToolError(name + ": " + error.what());
+    } catch (const io::FormatError& error) {
+        throw io::ToolError(name + ": " + error.what());
     }
 }
 
-const DirEntry* find_named_form(const DecodedFormFile& file, std::string_view name) {
+const FormDirEntry* find_named_form(const CheckedFormFile& file, std::string_view name) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    for (const DirEntry& entry : file.directory) {
+    for (const FormDirEntry& entry : file.directory) {
         if (std::equal(entry.name.begin(), entry.name.end(), name.begin(), name.end(),
                        [&](char a, char b) { return lower(a) == lower(b); })) {
             return &entry;
@@ -281,9 +284,9 @@ const DirEntry* find_named_form(const DecodedFormFile& file, std::string_view na
     return nullptr;
 }
 
-std::string missing_form_message(const DecodedFormFile& file, std::string_view name) {
-    std::string message = "no form named \"" + escape_bytes(name) + "\" (the file holds ";
-    for (const DirEntry& entry : file.directory) {
+std::string missing_form_message(const CheckedFormFile& file, std::string_view name) {
+    std::string message = "no form named \"" + io::escape_bytes(name) + "\" (the file holds ";
+    for (const FormDirEntry& entry : file.directory) {
         message += (entry.index ? ", " : "") + display_name(entry);
     }
     return message + ")";
@@ -294,7 +297,7 @@ std::optional<std::string> check_stream_record(const FormBytes& bytes, uint64_t 
     return read_stream_record(bytes, offset, end).problem;
 }
 
-StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
+StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
                           const std::function<void(const RecordSpan&)>& on_record) {
     StreamSummary walk;
     for (;;) {
@@ -312,17 +315,17 @@ StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
         if (on_record) {
             on_record(record);
         }
-        switch (format::stream_role(record.type)) {
-        case format::StreamRole::element:
-            ++(record.type == format::rect::LAYOUT.type   ? walk.rects
-               : record.type == format::text::LAYOUT.type ? walk.texts
-                                                          : walk.arrows);
+        switch (form_format::stream_role(record.type)) {
+        case form_format::StreamRole::element:
+            ++(record.type == form_format::rect::LAYOUT.type   ? walk.rects
+               : record.type == form_format::text::LAYOUT.type ? walk.texts
+                                                               : walk.arrows);
             break;
-        case format::StreamRole::skipped:
+        case form_format::StreamRole::skipped:
             ++walk.skipped;
             break;
-        case format::StreamRole::end_of_form:
-        case format::StreamRole::ends_walk:
+        case form_format::StreamRole::end_of_form:
+        case form_format::StreamRole::ends_walk:
             walk.ending_type = record.type;
             return walk;
         }
@@ -330,20 +333,21 @@ StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
     }
 }
 
-StreamSummaries::StreamSummaries(const DecodedFormFile& file) {
-    for (const DirEntry& entry : file.directory) {
+StreamSummaries::StreamSummaries(const CheckedFormFile& file,
+                                 const std::function<void(const RecordSpan&)>& on_record) {
+    for (const FormDirEntry& entry : file.directory) {
         if (!by_offset_.contains(entry.offset)) {
-            by_offset_.emplace(entry.offset, walk_stream(file, entry.offset));
+            by_offset_.emplace(entry.offset, walk_stream(file, entry.offset, on_record));
         }
     }
 }
 
-std::string walk_problem(const DirEntry& entry, const StreamSummary& walk) {
+std::string walk_problem(const FormDirEntry& entry, const StreamSummary& walk) {
     return "form " + display_name(entry) + ": " + walk.problem.value_or("no problem");
 }
 
-std::string display_name(const DirEntry& entry) {
-    return escape_bytes(entry.name);
+std::string display_name(const FormDirEntry& entry) {
+    return io::escape_bytes(entry.name);
 }
 
-} // namespace kworender
+} // namespace kworender::formfile

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formfile {
 
 // Where a form file's bytes come from: an open file, read on demand through a buffer, or
 // bytes already in memory.
@@ -46,9 +46,9 @@ class FormBytes {
     Bytes memory_;
 };
 
-struct DirEntry {
+struct FormDirEntry {
     std::size_t index = 0;
-    std::array<uint8_t, format::directory_entry::name.width> name_field{}; // all 32 bytes
+    std::array<uint8_t, form_format::directory_entry::name.width> name_field{}; // all 32 bytes
     std::string name; // up to the first NUL, as the library compares it
     uint32_t offset = 0;
 
@@ -60,30 +60,30 @@ struct DirEntry {
 
 // A form file whose header and directory passed their checks; its streams are read when
 // they are walked.
-struct DecodedFormFile {
+struct CheckedFormFile {
     FormBytes bytes;
-    std::vector<DirEntry> directory;
+    std::vector<FormDirEntry> directory;
 
     // The first byte after the directory, where the record streams may begin.
     uint64_t streams_begin() const;
 };
 
 // Checks the header and the directory; throws FormatError saying which check failed.
-DecodedFormFile decode_form_file(FormBytes bytes);
+CheckedFormFile decode_form_file(FormBytes bytes);
 
 // Opens path and decodes it, with any message prefixed by name: what the input is called on
 // the command line, when path is a copy of it.
-DecodedFormFile load_form_file(const std::string& path, const std::string& name);
-inline DecodedFormFile load_form_file(const std::string& path) {
+CheckedFormFile load_form_file(const std::string& path, const std::string& name);
+inline CheckedFormFile load_form_file(const std::string& path) {
     return load_form_file(path, path);
 }
 
 // The first entry whose name equals name without regard to ASCII case, or none: where the
 // library would fall back to the first form, the tool reports the name as unknown.
-const DirEntry* find_named_form(const DecodedFormFile& file, std::string_view name);
+const FormDirEntry* find_named_form(const CheckedFormFile& file, std::string_view name);
 
 // "no form named "X" (the file holds A, B)": what to say when find_named_form finds nothing.
-std::string missing_form_message(const DecodedFormFile& file, std::string_view name);
+std::string missing_form_message(const CheckedFormFile& file, std::string_view name);
 
 struct RecordSpan {
     uint64_t offset = 0;
@@ -108,21 +108,23 @@ struct StreamSummary {
 
 // Walks the stream at offset as the library walks it, handing each record read to
 // on_record (when given) in order.
-StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
+StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
                           const std::function<void(const RecordSpan&)>& on_record = {});
 
-// Every entry's stream walked once per distinct offset, however many entries share it.
+// Every entry's stream walked once per distinct offset, however many entries share it, each
+// record read handed to on_record (when given) in the order of the walks.
 class StreamSummaries {
   public:
-    explicit StreamSummaries(const DecodedFormFile& file);
-    const StreamSummary& of(const DirEntry& entry) const { return by_offset_.at(entry.offset); }
+    explicit StreamSummaries(const CheckedFormFile& file,
+                             const std::function<void(const RecordSpan&)>& on_record = {});
+    const StreamSummary& of(const FormDirEntry& entry) const { return by_offset_.at(entry.offset); }
 
   private:
     std::map<uint32_t, StreamSummary> by_offset_;
 };
 
 // "form FORMA: " and the walk's problem.
-std::string walk_problem(const DirEntry& entry, const StreamSummary& walk);
+std::string walk_problem(const FormDirEntry& entry, const StreamSummary& walk);
 
 // What is wrong with the record at offset, read as the library reads a stream record from a
 // file that ends at end (or where the bytes end), or nothing when the library can use it.
@@ -130,6 +132,6 @@ std::optional<std::string> check_stream_record(const FormBytes& bytes, uint64_t 
                                                uint64_t end = UINT64_MAX);
 
 // "FORMA", or the name with its unprintable bytes escaped.
-std::string display_name(const DirEntry& entry);
+std::string display_name(const FormDirEntry& entry);
 
-} // namespace kworender
+} // namespace kworender::formfile

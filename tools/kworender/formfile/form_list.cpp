@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace kworender {
+namespace kworender::formfile {
 namespace {
 
 enum Column { INDEX, NAME, OFFSET, RECT, TEXT, ARROW, SKIPPED, ENDS_WITH, COLUMNS };
@@ -13,12 +13,12 @@ bool is_right_aligned(std::size_t column) {
     return column != NAME && column != ENDS_WITH;
 }
 
-Row describe_form(const DirEntry& entry, const StreamSummary& walk) {
+Row describe_form(const FormDirEntry& entry, const StreamSummary& walk) {
     std::string ends_with;
     if (walk.problem) {
         ends_with = "error at offset " + std::to_string(walk.problem_offset);
-    } else if (walk.ending_type &&
-               format::stream_role(*walk.ending_type) == format::StreamRole::end_of_form) {
+    } else if (walk.ending_type && form_format::stream_role(*walk.ending_type) ==
+                                       form_format::StreamRole::end_of_form) {
         ends_with = "end of form";
     } else if (walk.ending_type) {
         ends_with = "type " + std::to_string(*walk.ending_type) + " record";
@@ -52,12 +52,12 @@ std::string format_table(const std::vector<Row>& rows) {
 
 } // namespace
 
-Listing list_form_file(const DecodedFormFile& file) {
+Listing list_form_file(const CheckedFormFile& file) {
     Listing listing;
     std::vector<Row> rows{
         Row{"index", "name", "offset", "rect", "text", "arrow", "skipped", "ends with"}};
     const StreamSummaries walks(file);
-    for (const DirEntry& entry : file.directory) {
+    for (const FormDirEntry& entry : file.directory) {
         const StreamSummary& walk = walks.of(entry);
         rows.push_back(describe_form(entry, walk));
         if (walk.problem) {
@@ -68,4 +68,4 @@ Listing list_form_file(const DecodedFormFile& file) {
     return listing;
 }
 
-} // namespace kworender
+} // namespace kworender::formfile

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formfile {
 
 struct Listing {
     std::string table;
     std::vector<std::string> problems; // one per malformed form stream
 };
 
-Listing list_form_file(const DecodedFormFile& file);
+Listing list_form_file(const CheckedFormFile& file);
 
-} // namespace kworender
+} // namespace kworender::formfile

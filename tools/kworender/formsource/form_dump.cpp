@@ -1,15 +1,17 @@
 #include "form_dump.hpp"
 
-#include "io/quoted_bytes.hpp"
-#include "rich_text_blocks.hpp"
 #include "formsource/source_lexer.hpp"
 #include "formsource/source_numbers.hpp"
+#include "io/quoted_bytes.hpp"
+#include "rich_text_blocks.hpp"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-namespace kworender {
+namespace kworender::formsource {
+
+namespace form_format = kwo::form_format;
 namespace {
 
 constexpr std::size_t RAW_BYTES_PER_LINE = 32;
@@ -25,17 +27,17 @@ void spill(std::string& out, const DumpSink& sink) {
 
 // Numbers in signed decimal, reserved values and colours in hex, which is how such values
 // are usually spotted.
-std::string format_field(std::span<const uint8_t> record, const format::Field& field) {
+std::string format_field(std::span<const uint8_t> record, const form_format::Field& field) {
     switch (field.kind) {
-    case format::FieldKind::number:
-        return std::to_string(format::read_signed(record, field));
-    case format::FieldKind::reserved: {
-        const uint32_t value = format::read_field(record, field);
+    case form_format::FieldKind::number:
+        return std::to_string(form_format::read_signed(record, field));
+    case form_format::FieldKind::reserved: {
+        const uint32_t value = form_format::read_field(record, field);
         return value == 0 ? "0" : format_hex(value, 1);
     }
-    case format::FieldKind::colour:
-        return format_hex(format::read_field(record, field), 6);
-    case format::FieldKind::name:
+    case form_format::FieldKind::colour:
+        return format_hex(form_format::read_field(record, field), 6);
+    case form_format::FieldKind::name:
         break; // no stream record has one
     }
     return {};
@@ -47,29 +49,30 @@ std::string offset_comment(uint64_t offset) {
 
 // One record as source lines; comment follows its first line.
 void write_record(std::string& out, std::span<const uint8_t> record, const std::string& comment) {
-    const auto type = static_cast<uint8_t>(format::read_field(record, format::record_header::type));
-    const uint32_t revision = format::read_field(record, format::record_header::revision);
-    const format::RecordLayout* layout = format::stream_layout(type);
+    const auto type =
+        static_cast<uint8_t>(form_format::read_field(record, form_format::record_header::type));
+    const uint32_t revision = form_format::read_field(record, form_format::record_header::revision);
+    const form_format::RecordLayout* layout = form_format::stream_layout(type);
     if (layout && record.size() < layout->smallest_length) {
         layout = nullptr; // too short for its fields: shown as it is
     }
     out += layout ? std::string(layout->name) : "record type=" + std::to_string(type);
-    if (revision != format::REVISION) {
+    if (revision != form_format::REVISION) {
         out += " revision=" + std::to_string(revision);
     }
     const auto after_fields =
-        record.subspan(layout ? layout->smallest_length : format::record_header::SIZE);
+        record.subspan(layout ? layout->smallest_length : form_format::record_header::SIZE);
     if (layout) {
-        for (const format::Field& field : layout->fields) {
+        for (const form_format::Field& field : layout->fields) {
             out += ' ';
             out += field.name;
             out += '=';
             out += format_field(record, field);
         }
     }
-    const bool is_text = layout && layout->type == format::text::LAYOUT.type;
+    const bool is_text = layout && layout->type == form_format::text::LAYOUT.type;
     if (!is_text && !after_fields.empty()) {
-        out += (layout ? " extra=" : " payload=") + quote_bytes(after_fields);
+        out += (layout ? " extra=" : " payload=") + io::quote_bytes(after_fields);
     }
     out += comment + '\n';
     if (is_text) {
@@ -79,31 +82,32 @@ void write_record(std::string& out, std::span<const uint8_t> record, const std::
             for (const RichTextCode& code : block.codes) {
                 out += ' ' + format_code(code);
             }
-            out += ' ' + quote_bytes(block.text) + '\n';
+            out += ' ' + io::quote_bytes(block.text) + '\n';
         }
         if (!rich_text.tail.empty()) {
-            out += "  tail " + quote_bytes(rich_text.tail) + '\n';
+            out += "  tail " + io::quote_bytes(rich_text.tail) + '\n';
         }
     }
 }
 
-void write_raw_bytes(std::string& out, const FormBytes& bytes, uint64_t begin, uint64_t end,
-                     const DumpSink& sink) {
+void write_raw_bytes(std::string& out, const formfile::FormBytes& bytes, uint64_t begin,
+                     uint64_t end, const DumpSink& sink) {
     for (uint64_t at = begin; at < end; at += RAW_BYTES_PER_LINE) {
         const auto chunk = bytes.read(
             at, static_cast<std::size_t>(std::min<uint64_t>(RAW_BYTES_PER_LINE, end - at)));
-        out += "bytes " + quote_bytes(chunk) + offset_comment(at) + '\n';
+        out += "bytes " + io::quote_bytes(chunk) + offset_comment(at) + '\n';
         spill(out, sink);
     }
 }
 
 // Records that no form's stream reaches, decoded while they look like records, then the rest
 // of the gap as raw bytes.
-void write_gap(std::string& out, const FormBytes& bytes, uint64_t begin, uint64_t end,
+void write_gap(std::string& out, const formfile::FormBytes& bytes, uint64_t begin, uint64_t end,
                const DumpSink& sink) {
-    while (begin < end && !check_stream_record(bytes, begin, end)) {
-        const std::size_t length = format::read_field(
-            bytes.read(begin, format::record_header::SIZE), format::record_header::length);
+    while (begin < end && !formfile::check_stream_record(bytes, begin, end)) {
+        const std::size_t length =
+            form_format::read_field(bytes.read(begin, form_format::record_header::SIZE),
+                                    form_format::record_header::length);
         write_record(out, bytes.read(begin, length),
                      offset_comment(begin) + ", not in any form's stream");
         spill(out, sink);
@@ -114,14 +118,14 @@ void write_gap(std::string& out, const FormBytes& bytes, uint64_t begin, uint64_
 
 // The label each entry's stream is placed under: the form's name when it can be one and no
 // other entry has the same name, otherwise a made-up one.
-std::vector<std::string> choose_labels(const std::vector<const DirEntry*>& entries) {
+std::vector<std::string> choose_labels(const std::vector<const formfile::FormDirEntry*>& entries) {
     std::map<std::string, int> uses;
-    for (const DirEntry* entry : entries) {
+    for (const formfile::FormDirEntry* entry : entries) {
         ++uses[entry->stored_name()];
     }
     std::vector<std::string> labels;
     std::set<std::string> taken;
-    for (const DirEntry* entry : entries) {
+    for (const formfile::FormDirEntry* entry : entries) {
         const std::string name = entry->stored_name();
         labels.push_back(is_label(name) && uses[name] == 1 ? name : std::string{});
         taken.insert(labels.back());
@@ -146,9 +150,10 @@ void write_header(std::string& out, std::size_t forms) {
 
 // The entry line; a label that is not the name itself is given with form=, and an entry
 // whose stream cannot be labelled keeps its offset as a number.
-void write_entry(std::string& out, const DirEntry& entry, const std::string& label, bool labelled) {
+void write_entry(std::string& out, const formfile::FormDirEntry& entry, const std::string& label,
+                 bool labelled) {
     const std::string name = entry.stored_name();
-    out += "entry " + quote_bytes(name);
+    out += "entry " + io::quote_bytes(name);
     if (!labelled) {
         out += " offset=" + std::to_string(entry.offset);
     } else if (label != name) {
@@ -159,8 +164,8 @@ void write_entry(std::string& out, const DirEntry& entry, const std::string& lab
 
 } // namespace
 
-Dump dump_form_file(const DecodedFormFile& file, const DumpSink& sink) {
-    const FormBytes& bytes = file.bytes;
+Dump dump_form_file(const formfile::CheckedFormFile& file, const DumpSink& sink) {
+    const formfile::FormBytes& bytes = file.bytes;
     const uint64_t streams_begin = file.streams_begin();
     const uint64_t file_end = bytes.size();
     Dump dump;
@@ -168,22 +173,14 @@ Dump dump_form_file(const DecodedFormFile& file, const DumpSink& sink) {
     // Every record some stream reaches; streams that meet share the records from there on,
     // and entries that share a stream share its one walk.
     std::map<uint64_t, std::size_t> reached; // offset -> length
-    std::map<uint32_t, StreamSummary> walks;
-    for (const DirEntry& entry : file.directory) {
-        auto walk = walks.find(entry.offset);
-        if (walk == walks.end()) {
-            walk = walks
-                       .emplace(entry.offset, walk_stream(file, entry.offset,
-                                                          [&](const RecordSpan& record) {
-                                                              if (record.offset >= streams_begin) {
-                                                                  reached.emplace(record.offset,
-                                                                                  record.length);
-                                                              }
-                                                          }))
-                       .first;
+    const formfile::StreamSummaries walks(file, [&](const formfile::RecordSpan& record) {
+        if (record.offset >= streams_begin) {
+            reached.emplace(record.offset, record.length);
         }
-        if (walk->second.problem) {
-            dump.problems.push_back(walk_problem(entry, walk->second));
+    });
+    for (const formfile::FormDirEntry& entry : file.directory) {
+        if (const formfile::StreamSummary& walk = walks.of(entry); walk.problem) {
+            dump.problems.push_back(formfile::walk_problem(entry, walk));
         }
     }
     // Records in file order; one that starts inside another is left to the gap bytes.
@@ -204,14 +201,14 @@ Dump dump_form_file(const DecodedFormFile& file, const DumpSink& sink) {
         return offset > next->first && offset < next->first + next->second;
     };
 
-    std::vector<const DirEntry*> entries;
-    for (const DirEntry& entry : file.directory) {
+    std::vector<const formfile::FormDirEntry*> entries;
+    for (const formfile::FormDirEntry& entry : file.directory) {
         entries.push_back(&entry);
     }
     const std::vector<std::string> labels = choose_labels(entries);
     std::multimap<uint64_t, std::size_t> label_at; // offset -> entry index
     write_header(dump.source, file.directory.size());
-    for (const DirEntry& entry : file.directory) {
+    for (const formfile::FormDirEntry& entry : file.directory) {
         const bool labelled = entry.offset >= streams_begin && entry.offset <= file_end &&
                               !inside_a_record(entry.offset);
         if (labelled) {
@@ -247,21 +244,23 @@ Dump dump_form_file(const DecodedFormFile& file, const DumpSink& sink) {
     return dump;
 }
 
-Dump dump_one_form(const DecodedFormFile& file, const DirEntry& entry, const DumpSink& sink) {
+Dump dump_one_form(const formfile::CheckedFormFile& file, const formfile::FormDirEntry& entry,
+                   const DumpSink& sink) {
     Dump dump;
     const std::string label = choose_labels({&entry}).front();
     write_header(dump.source, 1);
     write_entry(dump.source, entry, label, true);
     dump.source += "\nform " + label + '\n';
-    const StreamSummary walk = walk_stream(file, entry.offset, [&](const RecordSpan& record) {
-        write_record(dump.source, file.bytes.read(record.offset, record.length),
-                     offset_comment(record.offset));
-        spill(dump.source, sink);
-    });
+    const formfile::StreamSummary walk =
+        formfile::walk_stream(file, entry.offset, [&](const formfile::RecordSpan& record) {
+            write_record(dump.source, file.bytes.read(record.offset, record.length),
+                         offset_comment(record.offset));
+            spill(dump.source, sink);
+        });
     if (walk.problem) {
-        dump.problems.push_back(walk_problem(entry, walk));
+        dump.problems.push_back(formfile::walk_problem(entry, walk));
     }
     return dump;
 }
 
-} // namespace kworender
+} // namespace kworender::formsource

@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formsource {
+
+namespace form_format = kwo::form_format;
 namespace {
 
 // The record a source line's first word names: rect, text, end or arrow.
-const format::RecordLayout* layout_for_keyword(std::string_view keyword) {
-    for (const format::RecordLayout& layout : format::STREAM_LAYOUTS) {
+const form_format::RecordLayout* layout_for_keyword(std::string_view keyword) {
+    for (const form_format::RecordLayout& layout : form_format::STREAM_LAYOUTS) {
         if (layout.name == keyword) {
             return &layout;
         }
@@ -39,20 +41,20 @@ int64_t field_max(std::size_t size) {
 }
 
 // Type, revision and length, where the record header holds them.
-void append_record_header(Bytes& bytes, uint8_t type, uint8_t revision, uint16_t length) {
+void append_record_header(formfile::Bytes& bytes, uint8_t type, uint8_t revision, uint16_t length) {
     const std::size_t start = bytes.size();
-    bytes.resize(start + format::record_header::SIZE);
+    bytes.resize(start + form_format::record_header::SIZE);
     const std::span<uint8_t> header = std::span(bytes).subspan(start);
     for (const auto& [field, value] :
-         {std::pair{format::record_header::type, uint32_t{type}},
-          std::pair{format::record_header::revision, uint32_t{revision}},
-          std::pair{format::record_header::length, uint32_t{length}}}) {
-        format::store_le(header, field.offset, field.width, value);
+         {std::pair{form_format::record_header::type, uint32_t{type}},
+          std::pair{form_format::record_header::revision, uint32_t{revision}},
+          std::pair{form_format::record_header::length, uint32_t{length}}}) {
+        form_format::store_le(header, field.offset, field.width, value);
     }
 }
 
-Bytes to_bytes(std::string_view text) {
-    return Bytes(text.begin(), text.end());
+formfile::Bytes to_bytes(std::string_view text) {
+    return formfile::Bytes(text.begin(), text.end());
 }
 
 // The key=value tokens of a line, taken one by one; whatever is left over is an error.
@@ -65,11 +67,11 @@ class KeyValues {
         keys.reserve(tokens.size());
         for (const Token& token : tokens) {
             if (token.key.empty()) {
-                throw FormatError(item_ + " takes key=value fields here, not " +
-                                  quote_bytes(token.value));
+                throw io::FormatError(item_ + " takes key=value fields here, not " +
+                                      io::quote_bytes(token.value));
             }
             if (!keys.insert(token.key).second) {
-                throw FormatError(item_ + " has " + escape_bytes(token.key) + "= twice");
+                throw io::FormatError(item_ + " has " + io::escape_bytes(token.key) + "= twice");
             }
         }
         tokens_ = std::move(tokens);
@@ -92,18 +94,18 @@ class KeyValues {
             return std::nullopt;
         }
         if (token->quoted) {
-            throw FormatError(std::string(key) + " must be a number, not a string");
+            throw io::FormatError(std::string(key) + " must be a number, not a string");
         }
-        return parse_number(token->value, min, max, key);
+        return parse_source_number(token->value, min, max, key);
     }
 
-    std::optional<Bytes> take_bytes(std::string_view key) {
+    std::optional<formfile::Bytes> take_bytes(std::string_view key) {
         const std::optional<Token> token = take(key);
         if (!token) {
             return std::nullopt;
         }
         if (!token->quoted) {
-            throw FormatError(std::string(key) + " must be a quoted string");
+            throw io::FormatError(std::string(key) + " must be a quoted string");
         }
         return to_bytes(token->value);
     }
@@ -111,8 +113,8 @@ class KeyValues {
     // Fails on the first field nobody took, listing the fields the item has.
     void finish(std::string_view fields) const {
         if (!tokens_.empty()) {
-            throw FormatError(item_ + " has no field " + quote_bytes(tokens_.front().key) +
-                              " (fields: " + std::string(fields) + ")");
+            throw io::FormatError(item_ + " has no field " + io::quote_bytes(tokens_.front().key) +
+                                  " (fields: " + std::string(fields) + ")");
         }
     }
 
@@ -122,20 +124,20 @@ class KeyValues {
 };
 
 struct HeaderFields {
-    uint8_t type = format::header::LAYOUT.type;
-    uint8_t revision = format::REVISION;
-    uint16_t length = format::header::LAYOUT.smallest_length;
+    uint8_t type = form_format::header::LAYOUT.type;
+    uint8_t revision = form_format::REVISION;
+    uint16_t length = form_format::header::LAYOUT.smallest_length;
     std::optional<uint16_t> count;
 };
 
 struct EntryLine {
     std::size_t line = 0;
-    Bytes name;
+    formfile::Bytes name;
     std::string label;
     std::optional<uint32_t> offset;
-    uint8_t type = format::directory_entry::LAYOUT.type;
-    uint8_t revision = format::REVISION;
-    uint16_t length = format::directory_entry::LAYOUT.smallest_length;
+    uint8_t type = form_format::directory_entry::LAYOUT.type;
+    uint8_t revision = form_format::REVISION;
+    uint16_t length = form_format::directory_entry::LAYOUT.smallest_length;
 };
 
 struct OpenRecord {
@@ -157,7 +159,7 @@ class FormFileBuilder {
     void add_line(std::size_t line, std::vector<Token> tokens);
     // Fails as soon as the file would pass 4 GiB, before the memory for more is taken.
     void check_size() const;
-    Bytes finish();
+    formfile::Bytes finish();
 
   private:
     enum class Section { header, directory, body };
@@ -165,7 +167,7 @@ class FormFileBuilder {
     void add_header(std::vector<Token> tokens);
     void add_entry(std::size_t line, std::vector<Token> tokens);
     void add_form(std::size_t line, const std::vector<Token>& tokens);
-    void add_record(std::size_t line, const format::RecordLayout* layout,
+    void add_record(std::size_t line, const form_format::RecordLayout* layout,
                     std::vector<Token> tokens);
     void add_block(std::size_t line, const std::vector<Token>& tokens);
     void add_raw_bytes(const std::vector<Token>& tokens, std::string_view keyword);
@@ -175,7 +177,7 @@ class FormFileBuilder {
     Section section_ = Section::header;
     HeaderFields header_;
     std::vector<EntryLine> entries_;
-    Bytes body_;
+    formfile::Bytes body_;
     std::map<std::string, Label> labels_;
     std::optional<OpenRecord> open_;
     std::vector<SourceWarning>* warnings_;
@@ -183,9 +185,9 @@ class FormFileBuilder {
 
 void FormFileBuilder::enter(Section section) {
     if (section < section_) {
-        throw FormatError(section == Section::header
-                              ? "the header line comes before everything else"
-                              : "entry lines come before the first form, record or bytes");
+        throw io::FormatError(section == Section::header
+                                  ? "the header line comes before everything else"
+                                  : "entry lines come before the first form, record or bytes");
     }
     section_ = section;
 }
@@ -194,13 +196,14 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
     const Token keyword = tokens.front();
     tokens.erase(tokens.begin());
     if (!keyword.key.empty() || keyword.quoted) {
-        throw FormatError("a line starts with a word such as rect or entry, not " +
-                          quote_bytes(keyword.key.empty() ? keyword.value : keyword.key + "="));
+        throw io::FormatError(
+            "a line starts with a word such as rect or entry, not " +
+            io::quote_bytes(keyword.key.empty() ? keyword.value : keyword.key + "="));
     }
     const std::string& word = keyword.value;
     if (word == "block" || word == "tail") {
         if (!open_ || !open_->takes_blocks) {
-            throw FormatError(word + " lines belong to a text record");
+            throw io::FormatError(word + " lines belong to a text record");
         }
         if (word == "block") {
             add_block(line, tokens);
@@ -228,23 +231,24 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
         add_raw_bytes(tokens, word);
     } else if (word == "record") {
         add_record(line, nullptr, std::move(tokens));
-    } else if (const format::RecordLayout* layout = layout_for_keyword(word)) {
+    } else if (const form_format::RecordLayout* layout = layout_for_keyword(word)) {
         add_record(line, layout, std::move(tokens));
     } else {
-        throw FormatError("unknown line " + quote_bytes(word) +
-                          " (header, entry, form, rect, text, block, tail, arrow, end, record, "
-                          "bytes)");
+        throw io::FormatError("unknown line " + io::quote_bytes(word) +
+                              " (header, entry, form, rect, text, block, tail, arrow, end, record, "
+                              "bytes)");
     }
 }
 
 void FormFileBuilder::add_header(std::vector<Token> tokens) {
     KeyValues fields("header", std::move(tokens));
     header_.type = static_cast<uint8_t>(
-        fields.take_number("type", 0, U8_MAX).value_or(format::header::LAYOUT.type));
-    header_.revision =
-        static_cast<uint8_t>(fields.take_number("revision", 0, U8_MAX).value_or(format::REVISION));
-    header_.length = static_cast<uint16_t>(
-        fields.take_number("length", 0, U16_MAX).value_or(format::header::LAYOUT.smallest_length));
+        fields.take_number("type", 0, U8_MAX).value_or(form_format::header::LAYOUT.type));
+    header_.revision = static_cast<uint8_t>(
+        fields.take_number("revision", 0, U8_MAX).value_or(form_format::REVISION));
+    header_.length =
+        static_cast<uint16_t>(fields.take_number("length", 0, U16_MAX)
+                                  .value_or(form_format::header::LAYOUT.smallest_length));
     if (auto count = fields.take_number("count", 0, U16_MAX)) {
         header_.count = static_cast<uint16_t>(*count);
     }
@@ -253,40 +257,41 @@ void FormFileBuilder::add_header(std::vector<Token> tokens) {
 
 void FormFileBuilder::add_entry(std::size_t line, std::vector<Token> tokens) {
     if (tokens.empty() || !tokens.front().quoted || !tokens.front().key.empty()) {
-        throw FormatError("an entry starts with the form's name in quotes: entry \"FORMA\"");
+        throw io::FormatError("an entry starts with the form's name in quotes: entry \"FORMA\"");
     }
     EntryLine entry;
     entry.line = line;
     entry.name = to_bytes(tokens.front().value);
-    if (entry.name.size() > format::directory_entry::name.width) {
-        throw FormatError("a form name holds at most 32 bytes, this one has " +
-                          std::to_string(entry.name.size()));
+    if (entry.name.size() > form_format::directory_entry::name.width) {
+        throw io::FormatError("a form name holds at most 32 bytes, this one has " +
+                              std::to_string(entry.name.size()));
     }
     tokens.erase(tokens.begin());
     KeyValues fields("entry", std::move(tokens));
     const std::optional<Token> form = fields.take("form");
     if (auto offset = fields.take_number("offset", 0, U32_MAX)) {
         if (form) {
-            throw FormatError("an entry has form= or offset=, not both");
+            throw io::FormatError("an entry has form= or offset=, not both");
         }
         entry.offset = static_cast<uint32_t>(*offset);
     } else if (form) {
         if (form->quoted || !is_label(form->value)) {
-            throw FormatError("form= takes a label, a word without spaces or quotes");
+            throw io::FormatError("form= takes a label, a word without spaces or quotes");
         }
         entry.label = form->value;
     } else if (const std::string name(entry.name.begin(), entry.name.end()); is_label(name)) {
         entry.label = name;
     } else {
-        throw FormatError("this entry needs form=LABEL or offset=N: its name cannot be a label");
+        throw io::FormatError(
+            "this entry needs form=LABEL or offset=N: its name cannot be a label");
     }
     entry.type = static_cast<uint8_t>(
-        fields.take_number("type", 0, U8_MAX).value_or(format::directory_entry::LAYOUT.type));
-    entry.revision =
-        static_cast<uint8_t>(fields.take_number("revision", 0, U8_MAX).value_or(format::REVISION));
+        fields.take_number("type", 0, U8_MAX).value_or(form_format::directory_entry::LAYOUT.type));
+    entry.revision = static_cast<uint8_t>(
+        fields.take_number("revision", 0, U8_MAX).value_or(form_format::REVISION));
     entry.length =
         static_cast<uint16_t>(fields.take_number("length", 0, U16_MAX)
-                                  .value_or(format::directory_entry::LAYOUT.smallest_length));
+                                  .value_or(form_format::directory_entry::LAYOUT.smallest_length));
     fields.finish("form, offset, type, revision, length");
     entries_.push_back(std::move(entry));
 }
@@ -294,21 +299,21 @@ void FormFileBuilder::add_entry(std::size_t line, std::vector<Token> tokens) {
 void FormFileBuilder::add_form(std::size_t line, const std::vector<Token>& tokens) {
     if (tokens.size() != 1 || tokens[0].quoted || !tokens[0].key.empty() ||
         !is_label(tokens[0].value)) {
-        throw FormatError("a form line names one label: form FORMA");
+        throw io::FormatError("a form line names one label: form FORMA");
     }
     const auto [found, added] = labels_.try_emplace(tokens[0].value, Label{line, body_.size()});
     if (!added) {
-        throw FormatError("form " + tokens[0].value + " is already placed on line " +
-                          std::to_string(found->second.line));
+        throw io::FormatError("form " + tokens[0].value + " is already placed on line " +
+                              std::to_string(found->second.line));
     }
 }
 
-void FormFileBuilder::add_record(std::size_t line, const format::RecordLayout* layout,
+void FormFileBuilder::add_record(std::size_t line, const form_format::RecordLayout* layout,
                                  std::vector<Token> tokens) {
     const std::string item = layout ? std::string(layout->name) : "record";
     KeyValues fields(item, std::move(tokens));
     OpenRecord record{line, body_.size(), std::nullopt,
-                      layout && layout->type == format::text::LAYOUT.type, 0};
+                      layout && layout->type == form_format::text::LAYOUT.type, 0};
 
     std::string field_names;
     uint8_t type = 0;
@@ -317,12 +322,12 @@ void FormFileBuilder::add_record(std::size_t line, const format::RecordLayout* l
     } else {
         const std::optional<int64_t> given = fields.take_number("type", 0, U8_MAX);
         if (!given) {
-            throw FormatError("a record line needs type=N");
+            throw io::FormatError("a record line needs type=N");
         }
         type = static_cast<uint8_t>(*given);
         field_names = "type, ";
     }
-    const auto revision = fields.take_number("revision", 0, U8_MAX).value_or(format::REVISION);
+    const auto revision = fields.take_number("revision", 0, U8_MAX).value_or(form_format::REVISION);
     if (auto length = fields.take_number("length", 0, U16_MAX)) {
         record.length = static_cast<uint16_t>(*length);
     }
@@ -330,12 +335,12 @@ void FormFileBuilder::add_record(std::size_t line, const format::RecordLayout* l
     append_record_header(body_, type, static_cast<uint8_t>(revision), 0);
 
     if (layout) {
-        Bytes values(layout->smallest_length - format::record_header::SIZE, 0);
-        for (const format::Field& field : layout->fields) {
+        formfile::Bytes values(layout->smallest_length - form_format::record_header::SIZE, 0);
+        for (const form_format::Field& field : layout->fields) {
             if (auto value = fields.take_number(field.name, field_min(field.width),
                                                 field_max(field.width))) {
-                format::store_le(values, field.offset - format::record_header::SIZE, field.width,
-                                 static_cast<uint32_t>(*value));
+                form_format::store_le(values, field.offset - form_format::record_header::SIZE,
+                                      field.width, static_cast<uint32_t>(*value));
             }
             field_names += std::string(field.name) + ", ";
         }
@@ -343,7 +348,7 @@ void FormFileBuilder::add_record(std::size_t line, const format::RecordLayout* l
     }
     const std::string_view more = record.takes_blocks ? "" : layout ? "extra" : "payload";
     if (!more.empty()) {
-        const Bytes bytes = fields.take_bytes(more).value_or(Bytes{});
+        const formfile::Bytes bytes = fields.take_bytes(more).value_or(formfile::Bytes{});
         body_.insert(body_.end(), bytes.begin(), bytes.end());
         field_names += std::string(more) + ", ";
     }
@@ -361,8 +366,8 @@ void FormFileBuilder::add_block(std::size_t line, const std::vector<Token>& toke
 
 void FormFileBuilder::add_raw_bytes(const std::vector<Token>& tokens, std::string_view keyword) {
     if (tokens.size() != 1 || !tokens[0].quoted || !tokens[0].key.empty()) {
-        throw FormatError(std::string(keyword) +
-                          " takes one quoted string: " + std::string(keyword) + " \"\\x00\\x00\"");
+        throw io::FormatError(std::string(keyword) + " takes one quoted string: " +
+                              std::string(keyword) + " \"\\x00\\x00\"");
     }
     body_.insert(body_.end(), tokens[0].value.begin(), tokens[0].value.end());
 }
@@ -372,36 +377,37 @@ void FormFileBuilder::close_record() {
         return;
     }
     const std::size_t actual = body_.size() - open_->start;
-    if (!open_->length && actual > format::MAX_RECORD_LENGTH) {
+    if (!open_->length && actual > form_format::MAX_RECORD_LENGTH) {
         throw SourceError(open_->line, "the record is " + std::to_string(actual) +
                                            " bytes long, more than its length field holds (" +
-                                           std::to_string(format::MAX_RECORD_LENGTH) + ")");
+                                           std::to_string(form_format::MAX_RECORD_LENGTH) + ")");
     }
-    format::store_le(body_, open_->start + format::record_header::length.offset,
-                     format::record_header::length.width,
-                     open_->length.value_or(static_cast<uint16_t>(actual)));
+    form_format::store_le(body_, open_->start + form_format::record_header::length.offset,
+                          form_format::record_header::length.width,
+                          open_->length.value_or(static_cast<uint16_t>(actual)));
     open_.reset();
 }
 
 void FormFileBuilder::check_size() const {
-    if (format::streams_begin(entries_.size()) + body_.size() > U32_MAX) {
+    if (form_format::streams_begin(entries_.size()) + body_.size() > U32_MAX) {
         throw SourceError(0, "the file would be larger than 4 GiB, beyond its 32-bit offsets");
     }
 }
 
-Bytes FormFileBuilder::finish() {
+formfile::Bytes FormFileBuilder::finish() {
     close_record();
     if (entries_.size() > U16_MAX) {
         throw SourceError(entries_.back().line, "a directory holds at most 65535 entries");
     }
     check_size();
     // At most 65535 entries: the streams begin far below what a 32-bit size_t holds.
-    const auto streams_begin = static_cast<std::size_t>(format::streams_begin(entries_.size()));
-    Bytes file;
+    const auto streams_begin =
+        static_cast<std::size_t>(form_format::streams_begin(entries_.size()));
+    formfile::Bytes file;
     file.reserve(streams_begin + body_.size());
     append_record_header(file, header_.type, header_.revision, header_.length);
-    append_le(file, header_.count.value_or(static_cast<uint16_t>(entries_.size())),
-              format::header::entry_count.width);
+    formfile::append_le(file, header_.count.value_or(static_cast<uint16_t>(entries_.size())),
+                        form_format::header::entry_count.width);
     for (const EntryLine& entry : entries_) {
         uint32_t offset = 0;
         if (entry.offset) {
@@ -414,10 +420,10 @@ Bytes FormFileBuilder::finish() {
                                               "\" follows");
         }
         append_record_header(file, entry.type, entry.revision, entry.length);
-        Bytes name = entry.name;
-        name.resize(format::directory_entry::name.width, 0);
+        formfile::Bytes name = entry.name;
+        name.resize(form_format::directory_entry::name.width, 0);
         file.insert(file.end(), name.begin(), name.end());
-        append_le(file, offset, format::directory_entry::offset.width);
+        formfile::append_le(file, offset, form_format::directory_entry::offset.width);
     }
     file.insert(file.end(), body_.begin(), body_.end());
     return file;
@@ -431,17 +437,17 @@ RichTextBlock parse_block_line(const std::vector<Token>& tokens) {
         const Token& token = tokens[i];
         if (token.key.empty() && token.quoted) {
             if (i + 1 != tokens.size()) {
-                throw FormatError("a block's text comes last, after its codes");
+                throw io::FormatError("a block's text comes last, after its codes");
             }
             if (token.value.find('\0') != std::string::npos) {
-                throw FormatError("a block's text ends at its first 0x00; put the rest in "
-                                  "another block or a tail");
+                throw io::FormatError("a block's text ends at its first 0x00; put the rest in "
+                                      "another block or a tail");
             }
             block.text = to_bytes(token.value);
         } else if (!token.key.empty() && !token.quoted) {
             block.codes.push_back(parse_code(token.key + "=" + token.value));
         } else {
-            throw FormatError("a block holds codes such as a=0x40 and then its text in quotes");
+            throw io::FormatError("a block holds codes such as a=0x40 and then its text in quotes");
         }
     }
     return block;
@@ -453,11 +459,11 @@ bool sets_tab_stops(const RichTextBlock& block) {
     });
 }
 
-Bytes build_form_file(std::string_view source, std::vector<SourceWarning>* warnings) {
-    return build_form_file(lines_of(source), warnings);
+formfile::Bytes build_form_file(std::string_view source, std::vector<SourceWarning>* warnings) {
+    return build_form_file(io::lines_of(source), warnings);
 }
 
-Bytes build_form_file(const LineSource& lines, std::vector<SourceWarning>* warnings) {
+formfile::Bytes build_form_file(const io::LineSource& lines, std::vector<SourceWarning>* warnings) {
     FormFileBuilder builder(warnings);
     std::size_t line_number = 0;
     while (std::optional<std::string_view> line = lines()) {
@@ -473,11 +479,11 @@ Bytes build_form_file(const LineSource& lines, std::vector<SourceWarning>* warni
             }
         } catch (const SourceError&) {
             throw;
-        } catch (const FormatError& error) {
+        } catch (const io::FormatError& error) {
             throw SourceError(line_number, error.what());
         }
     }
     return builder.finish();
 }
 
-} // namespace kworender
+} // namespace kworender::formsource

@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formsource {
 
 // A source line that cannot be built, with its 1-based line number (0 for the whole source).
-struct SourceError : FormatError {
+struct SourceError : io::FormatError {
     SourceError(std::size_t line_number, const std::string& message)
-        : FormatError(message), line(line_number) {}
+        : io::FormatError(message), line(line_number) {}
     std::size_t line;
 };
 
@@ -31,8 +31,10 @@ struct SourceWarning {
 
 // Builds from the lines as they come; whatever the source throws goes through. Warnings,
 // when given, receive the lines to warn about.
-Bytes build_form_file(const LineSource& lines, std::vector<SourceWarning>* warnings = nullptr);
-Bytes build_form_file(std::string_view source, std::vector<SourceWarning>* warnings = nullptr);
+formfile::Bytes build_form_file(const io::LineSource& lines,
+                                std::vector<SourceWarning>* warnings = nullptr);
+formfile::Bytes build_form_file(std::string_view source,
+                                std::vector<SourceWarning>* warnings = nullptr);
 
 // The block of a `block` line's tokens (those after the word block).
 RichTextBlock parse_block_line(const std::vector<Token>& tokens);
@@ -43,4 +45,4 @@ bool sets_tab_stops(const RichTextBlock& block);
 inline constexpr std::string_view LATER_TAB_STOPS_WARNING =
     "tab stops in a later block: only the first block's count of stops is used";
 
-} // namespace kworender
+} // namespace kworender::formsource

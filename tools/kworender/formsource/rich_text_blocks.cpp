@@ -1,13 +1,13 @@
 #include "rich_text_blocks.hpp"
 
+#include "formsource/source_numbers.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
-#include "formsource/source_numbers.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-namespace kworender {
+namespace kworender::formsource {
 namespace {
 
 constexpr uint8_t BLOCK_DELIMITER = 0x0C;
@@ -79,7 +79,7 @@ RichText decode_rich_text(std::span<const uint8_t> bytes) {
     return rich_text;
 }
 
-void append_block(Bytes& out, const RichTextBlock& block) {
+void append_block(formfile::Bytes& out, const RichTextBlock& block) {
     out.push_back(BLOCK_DELIMITER);
     for (const RichTextCode& code : block.codes) {
         out.push_back(code.letter);
@@ -118,46 +118,49 @@ std::string format_code(const RichTextCode& code) {
 RichTextCode parse_code(std::string_view token) {
     const std::size_t equals = token.find('=');
     if (equals == std::string_view::npos) {
-        throw FormatError(quote_bytes(token) + " is not a code (a=0x40, s=[800], code=0x71)");
+        throw io::FormatError(io::quote_bytes(token) +
+                              " is not a code (a=0x40, s=[800], code=0x71)");
     }
     const std::string_view name = token.substr(0, equals);
     const std::string_view value = token.substr(equals + 1);
     if (name == "s") {
         if (value.size() < 2 || value.front() != '[' || value.back() != ']') {
-            throw FormatError("tab stops are written s=[800,1280], not " + quote_bytes(token));
+            throw io::FormatError("tab stops are written s=[800,1280], not " +
+                                  io::quote_bytes(token));
         }
         RichTextCode code{TAB_STOPS_CODE, 0, {}};
         std::string_view stops = value.substr(1, value.size() - 2);
         while (!stops.empty()) {
             const std::size_t comma = std::min(stops.find(','), stops.size());
             code.tab_stops.push_back(static_cast<uint16_t>(
-                parse_number(stops.substr(0, comma), 0, 0xFFFF, "a tab stop")));
+                parse_source_number(stops.substr(0, comma), 0, 0xFFFF, "a tab stop")));
             stops.remove_prefix(std::min(comma + 1, stops.size()));
         }
         if (code.tab_stops.size() > 0xFF) {
-            throw FormatError("an s code holds at most 255 tab stops");
+            throw io::FormatError("an s code holds at most 255 tab stops");
         }
         return code;
     }
     if (name == RAW_CODE) {
-        const auto letter = static_cast<uint8_t>(parse_number(value, 0, 0xFF, "a code byte"));
+        const auto letter =
+            static_cast<uint8_t>(parse_source_number(value, 0, 0xFF, "a code byte"));
         if (letter == BLOCK_DELIMITER) {
-            throw FormatError("code=0x0C would end the code section; the block's codes end "
-                              "by themselves");
+            throw io::FormatError("code=0x0C would end the code section; the block's codes end "
+                                  "by themselves");
         }
         if (letter == TAB_STOPS_CODE || has_operand(letter)) {
-            throw FormatError("code " + std::string(token) + " takes an operand: write it as " +
-                              static_cast<char>(letter) + "=...");
+            throw io::FormatError("code " + std::string(token) + " takes an operand: write it as " +
+                                  static_cast<char>(letter) + "=...");
         }
         return RichTextCode{letter, 0, {}};
     }
     if (name.size() == 1 && has_operand(static_cast<uint8_t>(name[0]))) {
         return RichTextCode{static_cast<uint8_t>(name[0]),
-                            static_cast<uint8_t>(parse_number(value, 0, 0xFF, "an operand")),
+                            static_cast<uint8_t>(parse_source_number(value, 0, 0xFF, "an operand")),
                             {}};
     }
-    throw FormatError("unknown code " + quote_bytes(name) +
-                      " (codes: a b e f l p s t, or code=0xHH for any other byte)");
+    throw io::FormatError("unknown code " + io::quote_bytes(name) +
+                          " (codes: a b e f l p s t, or code=0xHH for any other byte)");
 }
 
-} // namespace kworender
+} // namespace kworender::formsource

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formsource {
 
 struct RichTextCode {
     uint8_t letter = 0;
@@ -20,20 +20,20 @@ struct RichTextCode {
 
 struct RichTextBlock {
     std::vector<RichTextCode> codes;
-    Bytes text;
+    formfile::Bytes text;
 };
 
 // The complete blocks from the start of the string, and whatever follows them: bytes after
 // the last block, or a block cut short by the end of the record, kept as they are.
 struct RichText {
     std::vector<RichTextBlock> blocks;
-    Bytes tail;
+    formfile::Bytes tail;
 };
 
 RichText decode_rich_text(std::span<const uint8_t> bytes);
 
 // 0x0C, the codes, 0x0C, the text, 0x00.
-void append_block(Bytes& out, const RichTextBlock& block);
+void append_block(formfile::Bytes& out, const RichTextBlock& block);
 
 std::string format_code(const RichTextCode& code);
 
@@ -41,4 +41,4 @@ std::string format_code(const RichTextCode& code);
 // when its bytes would not read back as the same code.
 RichTextCode parse_code(std::string_view token);
 
-} // namespace kworender
+} // namespace kworender::formsource

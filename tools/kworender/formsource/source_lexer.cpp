@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace kworender {
+namespace kworender::formsource {
 namespace {
 
 bool is_space(char c) {
@@ -55,18 +55,18 @@ std::size_t read_quoted(std::string_view line, std::size_t pos, std::string& byt
             const int high = pos + 1 < line.size() ? hex_digit(line[pos + 1]) : -1;
             const int low = pos + 2 < line.size() ? hex_digit(line[pos + 2]) : -1;
             if (high < 0 || low < 0) {
-                throw FormatError("\\x needs two hex digits");
+                throw io::FormatError("\\x needs two hex digits");
             }
             bytes += static_cast<char>(high * 16 + low);
             pos += 2;
             break;
         }
         default:
-            throw FormatError("unknown escape \\" + escape_bytes(line.substr(pos, 1)) +
-                              " (use \\\\, \\\", \\t, \\n or \\xHH)");
+            throw io::FormatError("unknown escape \\" + io::escape_bytes(line.substr(pos, 1)) +
+                                  " (use \\\\, \\\", \\t, \\n or \\xHH)");
         }
     }
-    throw FormatError("string has no closing quote");
+    throw io::FormatError("string has no closing quote");
 }
 
 } // namespace
@@ -108,8 +108,8 @@ std::vector<Token> split_source_line(std::string_view line) {
             }
         }
         if (pos < line.size() && !is_space(line[pos]) && line[pos] != '#') {
-            throw FormatError("unexpected " + quote_bytes(line.substr(pos, 1)) + " at column " +
-                              std::to_string(pos + 1));
+            throw io::FormatError("unexpected " + io::quote_bytes(line.substr(pos, 1)) +
+                                  " at column " + std::to_string(pos + 1));
         }
         tokens.push_back(std::move(token));
     }
@@ -121,4 +121,4 @@ bool is_label(std::string_view word) {
     });
 }
 
-} // namespace kworender
+} // namespace kworender::formsource

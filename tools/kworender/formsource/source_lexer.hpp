@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kworender {
+namespace kworender::formsource {
 
 struct Token {
     std::string key;   // empty for a bare word or a lone quoted string
@@ -20,4 +20,4 @@ std::vector<Token> split_source_line(std::string_view line);
 // A word that can name a form in a source: printable ASCII without spaces, quotes, # or =.
 bool is_label(std::string_view word);
 
-} // namespace kworender
+} // namespace kworender::formsource

@@ -5,10 +5,11 @@
 
 #include <charconv>
 
-namespace kworender {
+namespace kworender::formsource {
 
-int64_t parse_number(std::string_view text, int64_t min, int64_t max, std::string_view what) {
-    const std::string quoted = quote_bytes(text);
+int64_t parse_source_number(std::string_view text, int64_t min, int64_t max,
+                            std::string_view what) {
+    const std::string quoted = io::quote_bytes(text);
     std::string_view digits = text;
     const bool negative = digits.starts_with('-');
     if (negative) {
@@ -24,14 +25,14 @@ int64_t parse_number(std::string_view text, int64_t min, int64_t max, std::strin
         std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
     if (digits.empty() || error == std::errc::invalid_argument ||
         end != digits.data() + digits.size()) {
-        throw FormatError(std::string(what) + " must be a number, not " + quoted);
+        throw io::FormatError(std::string(what) + " must be a number, not " + quoted);
     }
     const bool in_range =
         error == std::errc{} && (negative ? magnitude <= static_cast<uint64_t>(-min)
                                           : magnitude <= static_cast<uint64_t>(max));
     if (!in_range || (negative && min >= 0)) {
-        throw FormatError(std::string(what) + " " + quoted + " is out of range (" +
-                          std::to_string(min) + " to " + std::to_string(max) + ")");
+        throw io::FormatError(std::string(what) + " " + quoted + " is out of range (" +
+                              std::to_string(min) + " to " + std::to_string(max) + ")");
     }
     return negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
 }
@@ -51,4 +52,4 @@ std::string format_hex(uint32_t value, int min_digits) {
     return "0x" + text;
 }
 
-} // namespace kworender
+} // namespace kworender::formsource

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::formsource {
 
 // The number in text, which must lie in [min, max]; throws FormatError naming what it is.
-int64_t parse_number(std::string_view text, int64_t min, int64_t max, std::string_view what);
+int64_t parse_source_number(std::string_view text, int64_t min, int64_t max, std::string_view what);
 
 // 0x followed by at least min_digits upper-case hex digits.
 std::string format_hex(uint32_t value, int min_digits);
 
-} // namespace kworender
+} // namespace kworender::formsource

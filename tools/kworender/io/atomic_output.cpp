@@ -19,7 +19,7 @@
 #include <random>
 #endif
 
-namespace kworender {
+namespace kworender::io {
 namespace {
 
 namespace fs = std::filesystem;
@@ -349,4 +349,4 @@ void refuse_output_over_inputs(const std::string& output,
     }
 }
 
-} // namespace kworender
+} // namespace kworender::io

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-namespace kworender {
+namespace kworender::io {
 
 class AtomicOutput {
   public:
@@ -46,4 +46,4 @@ void write_file_atomically(const std::string& path, std::span<const uint8_t> byt
 void refuse_output_over_inputs(const std::string& output,
                                std::initializer_list<std::string> inputs);
 
-} // namespace kworender
+} // namespace kworender::io

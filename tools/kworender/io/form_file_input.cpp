@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-namespace kworender {
+namespace kworender::io {
 namespace {
 
 constexpr std::size_t CHUNK_SIZE = std::size_t{1} << 20;
@@ -152,4 +152,4 @@ FormFileInput::RemovedName::~RemovedName() {
     }
 }
 
-} // namespace kworender
+} // namespace kworender::io

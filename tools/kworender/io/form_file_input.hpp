@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kworender {
+namespace kworender::io {
 
 // The most read from an input that is read once: a directory entry can point at most at
 // offset 0xFFFFFFFF, and a record there is at most 0xFFFF bytes long. A longer input cannot
@@ -46,4 +46,4 @@ class FormFileInput {
     Stream copy_; // open while this lives, closed before its name is removed
 };
 
-} // namespace kworender
+} // namespace kworender::io

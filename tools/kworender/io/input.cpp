@@ -12,7 +12,7 @@
 #include <io.h>
 #endif
 
-namespace kworender {
+namespace kworender::io {
 
 std::string input_name(const std::string& name) {
     return name == "-" ? "standard input" : name;
@@ -68,4 +68,4 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
     return read_stream_bytes(file.get(), path);
 }
 
-} // namespace kworender
+} // namespace kworender::io

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kworender {
+namespace kworender::io {
 
 // At most this much is read of a document or a source that is not a regular file.
 constexpr std::uint64_t MAX_READ_ONCE_TEXT = std::uint64_t{64} << 20;
@@ -36,4 +36,4 @@ std::vector<std::uint8_t> read_stream_bytes(std::FILE* stream, const std::string
 // Reads a whole regular file by path; throws ToolError naming path when it cannot.
 std::vector<std::uint8_t> read_file_bytes(const std::string& path);
 
-} // namespace kworender
+} // namespace kworender::io

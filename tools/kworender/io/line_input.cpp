@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kworender {
+namespace kworender::io {
 namespace {
 
 constexpr std::size_t BUFFER_SIZE = std::size_t{1} << 16;
@@ -72,4 +72,4 @@ LineSource LineInput::source() {
     return [this] { return next_line(); };
 }
 
-} // namespace kworender
+} // namespace kworender::io

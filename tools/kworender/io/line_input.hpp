@@ -1,5 +1,4 @@
-// A document or a build source read a line at a time, so that reading it never needs more
-// memory than its longest line, whatever the size of the input.
+// A document or a build source named on the command line, as a LineSource.
 #pragma once
 
 #include "input.hpp"
@@ -11,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kworender {
+namespace kworender::io {
 
 // The longest line read, without its line feed.
 constexpr std::size_t MAX_LINE_LENGTH = std::size_t{16} << 20;
@@ -46,4 +45,4 @@ class LineInput {
     std::string line_;
 };
 
-} // namespace kworender
+} // namespace kworender::io

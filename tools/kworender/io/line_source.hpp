@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::io {
 
 // Gives the lines of a text in order, each with its line feed when it has one, and none
 // after the last. A view it gives lasts until the next call.
@@ -25,4 +25,4 @@ inline LineSource lines_of(std::string_view text) {
     };
 }
 
-} // namespace kworender
+} // namespace kworender::io

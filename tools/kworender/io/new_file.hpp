@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace kworender {
+namespace kworender::io {
 
 // Null with errno set (EEXIST when the name is taken) when the file cannot be created.
 inline std::FILE* create_new_file(const std::string& path) {
@@ -26,5 +26,5 @@ inline std::FILE* create_new_file(const std::string& path) {
     return file;
 }
 
-} // namespace kworender
+} // namespace kworender::io
 #endif

@@ -1,6 +1,6 @@
 #include "quoted_bytes.hpp"
 
-namespace kworender {
+namespace kworender::io {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string quote_bytes(std::string_view bytes) {
     return '"' + escape_bytes(bytes) + '"';
 }
 
-} // namespace kworender
+} // namespace kworender::io

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::io {
 
 // The bytes with \\, \" and \t escaped and every other byte outside 0x20 to 0x7E as \xHH.
 std::string escape_bytes(std::span<const uint8_t> bytes);
@@ -21,4 +21,4 @@ std::string escape_unprintable(std::string_view text);
 std::string quote_bytes(std::span<const uint8_t> bytes);
 std::string quote_bytes(std::string_view bytes);
 
-} // namespace kworender
+} // namespace kworender::io

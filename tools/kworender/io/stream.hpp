@@ -1,13 +1,11 @@
-// A FILE* that closes itself: the one closer for every stream the tool, the tests and the
-// benchmarks open and only read or throw away (an output whose close must be checked is
-// closed by hand, as AtomicOutput does). Standard input, which the tool reads as "-", is
-// never closed.
+// A FILE* that closes itself, standard input aside; an output whose close must be checked
+// (AtomicOutput) closes by hand.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 
-namespace kworender {
+namespace kworender::io {
 
 struct StreamCloser {
     void operator()(std::FILE* file) const noexcept {
@@ -18,4 +16,4 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
-} // namespace kworender
+} // namespace kworender::io

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iostream>
 
-namespace kworender {
+namespace kworender::io {
 
 void write_stdout(const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -28,4 +28,4 @@ void finish_stdout(int earlier_error) {
     throw ToolError("standard output: " + std::string(std::strerror(error)));
 }
 
-} // namespace kworender
+} // namespace kworender::io

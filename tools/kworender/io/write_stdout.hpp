@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace kworender {
+namespace kworender::io {
 
 // Writes text to stdout; throws ToolError when stdout cannot take it.
 void write_stdout(const std::string& text);
@@ -12,4 +12,4 @@ void write_stdout(const std::string& text);
 // written to them was lost. earlier_error is errno after writes that may have failed.
 void finish_stdout(int earlier_error = 0);
 
-} // namespace kworender
+} // namespace kworender::io

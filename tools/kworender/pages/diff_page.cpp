@@ -1,12 +1,12 @@
 #include "diff_page.hpp"
 
-#include "html_frame.hpp"
+#include "html_shell.hpp"
 
 #include "pages/svg_page.hpp"
 
 #include <array>
 
-namespace kworender {
+namespace kworender::pages {
 namespace {
 
 // Around the element, so the mark stays visible next to thin lines and small text.
@@ -69,7 +69,7 @@ std::string element_id(std::string_view side, std::size_t page, std::size_t inde
     return element_id_prefix(side, page) + std::to_string(index);
 }
 
-void append_mark(std::string& out, const Element& element, std::string_view kind,
+void append_mark(std::string& out, const document::Element& element, std::string_view kind,
                  const std::string& target) {
     const PageArea a = element_area(element);
     out += "<rect class=\"mark " + std::string(kind) + "\" data-for=\"" + target + "\" x=\"" +
@@ -79,17 +79,17 @@ void append_mark(std::string& out, const Element& element, std::string_view kind
 }
 
 // One side of a page pair, with the marks of the differences on that side.
-std::string side_figure(std::string_view side, std::string_view caption, const Page& page,
-                        const PageDifference& difference) {
+std::string side_figure(std::string_view side, std::string_view caption, const document::Page& page,
+                        const document::PageDifference& difference) {
     const bool old_side = side == "old";
     SvgMarks marks;
     marks.id_prefix = element_id_prefix(side, difference.page);
     marks.titles = true;
     marks.inline_in_html = true;
     marks.svg_attributes = " class=\"sheet " + std::string(side) + "\"";
-    for (const ElementDifference& element : difference.elements) {
+    for (const document::ElementDifference& element : difference.elements) {
         const std::size_t index = old_side ? element.old_index : element.new_index;
-        if (index != NO_ELEMENT) {
+        if (index != document::NO_ELEMENT) {
             append_mark(marks.overlay, page.elements[index],
                         CHANGE_CLASS[static_cast<std::size_t>(element.change)],
                         element_id(side, difference.page, index));
@@ -103,7 +103,7 @@ std::string side_figure(std::string_view side, std::string_view caption, const P
     return figure;
 }
 
-std::string page_section(const DiffSides& sides, const PageDifference& page) {
+std::string page_section(const DiffSides& sides, const document::PageDifference& page) {
     const std::string anchor = page_anchor(page.page);
     std::string html = "<section class=\"page\" id=\"" + anchor + "\">\n<h2>Page " +
                        std::to_string(page.page + 1) + "</h2>\n";
@@ -115,15 +115,15 @@ std::string page_section(const DiffSides& sides, const PageDifference& page) {
     html += "<div class=\"body\">\n";
     if (!page.elements.empty()) {
         html += "<ol class=\"changes\">\n";
-        for (const ElementDifference& element : page.elements) {
+        for (const document::ElementDifference& element : page.elements) {
             // The entry links to the new element where there is one; it names both.
             std::string sides_of;
             std::string target;
-            if (element.old_index != NO_ELEMENT) {
+            if (element.old_index != document::NO_ELEMENT) {
                 target = element_id("old", page.page, element.old_index);
                 sides_of += " data-old=\"" + target + '"';
             }
-            if (element.new_index != NO_ELEMENT) {
+            if (element.new_index != document::NO_ELEMENT) {
                 target = element_id("new", page.page, element.new_index);
                 sides_of += " data-new=\"" + target + '"';
             }
@@ -148,13 +148,13 @@ std::string page_section(const DiffSides& sides, const PageDifference& page) {
 
 } // namespace
 
-std::string diff_page(const DiffSides& sides, const DocumentDifference& difference,
+std::string diff_page(const DiffSides& sides, const document::DocumentDifference& difference,
                       std::string_view summary) {
     std::string title(sides.old_name);
     title += " -> ";
     title += sides.new_name;
     std::string body = "<nav>\n<h1>Pages that differ</h1>\n<ol>\n";
-    for (const PageDifference& page : difference.pages) {
+    for (const document::PageDifference& page : difference.pages) {
         body += "<li><a href=\"#" + page_anchor(page.page) + "\">Page " +
                 std::to_string(page.page + 1) + "</a> <span class=\"note\">" +
                 std::to_string(page.elements.size() + page.notes.size()) + "</span></li>\n";
@@ -174,11 +174,11 @@ std::string diff_page(const DiffSides& sides, const DocumentDifference& differen
         body += "</ul>\n";
     }
     body += "</header>\n<main>\n";
-    for (const PageDifference& page : difference.pages) {
+    for (const document::PageDifference& page : difference.pages) {
         body += page_section(sides, page);
     }
     body += "</main>\n";
     return html_document(title, STYLE, body, SCRIPT);
 }
 
-} // namespace kworender
+} // namespace kworender::pages

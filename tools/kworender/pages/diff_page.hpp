@@ -9,17 +9,17 @@
 #include <string>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::pages {
 
 struct DiffSides {
-    const Document& old_document;
-    const Document& new_document;
+    const document::Document& old_document;
+    const document::Document& new_document;
     std::string_view old_name;
     std::string_view new_name;
 };
 
 // summary is the report's last line.
-std::string diff_page(const DiffSides& sides, const DocumentDifference& difference,
+std::string diff_page(const DiffSides& sides, const document::DocumentDifference& difference,
                       std::string_view summary);
 
-} // namespace kworender
+} // namespace kworender::pages

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::pages {
 namespace {
 
 // US Letter, 8.5 x 11 inches.
@@ -73,7 +73,7 @@ void append_xml_text(std::string& out, std::string_view text) {
             out += ' '; // a tab inside a run has no position of its own
             break;
         default:
-            append_utf8(out, static_cast<unsigned char>(c));
+            document::append_utf8(out, static_cast<unsigned char>(c));
             break;
         }
     }
@@ -121,7 +121,7 @@ struct Layers {
     std::string id;
     std::string title;
 
-    void draw(const Element& element, std::size_t index) {
+    void draw(const document::Element& element, std::size_t index) {
         id.clear();
         title.clear();
         if (!marks.id_prefix.empty()) {
@@ -129,8 +129,8 @@ struct Layers {
         }
         if (marks.titles) {
             title = "<title>";
-            append_xml_text(title, element_label(element));
-            for (const Field& field : element_fields(element)) {
+            append_xml_text(title, document::element_label(element));
+            for (const document::ElementField& field : document::element_fields(element)) {
                 title += '\n';
                 title += field.key;
                 title += ' ';
@@ -154,7 +154,7 @@ struct Layers {
         out += ">\n";
     }
 
-    void operator()(const Box& box) {
+    void operator()(const document::Box& box) {
         const Area a = area(box.x, box.y, box.w, box.h);
         if (box.shade == SHADE_GREY) {
             append_rect(shading, a);
@@ -165,7 +165,7 @@ struct Layers {
         close(strokes, "rect");
     }
 
-    void operator()(const Line& line) {
+    void operator()(const document::Line& line) {
         strokes += "<line";
         strokes += id;
         append_attribute(strokes, "x1", line.x);
@@ -177,7 +177,7 @@ struct Layers {
     }
 
     // A triangle in the square whose top left corner is the arrow's position.
-    void operator()(const Arrow& arrow) {
+    void operator()(const document::Arrow& arrow) {
         const int64_t s = arrow.size == 1 ? LARGE_ARROW : SMALL_ARROW;
         const int64_t x = arrow.x;
         const int64_t y = arrow.y;
@@ -211,7 +211,7 @@ struct Layers {
 
     // Each toggle mark switches the weight for the bytes after it; the mark itself is not
     // drawn.
-    void operator()(const Text& element) {
+    void operator()(const document::Text& element) {
         text += "<text";
         text += id;
         append_attribute(text, "x", element.x);
@@ -222,7 +222,7 @@ struct Layers {
         bool bold = element.bold == 1;
         std::string_view rest = element.content;
         while (true) {
-            const std::size_t mark = rest.find(TOGGLE_MARK);
+            const std::size_t mark = rest.find(document::TOGGLE_MARK);
             const std::string_view segment = rest.substr(0, mark);
             if (!segment.empty() && bold) {
                 text += "<tspan font-weight=\"bold\">";
@@ -269,24 +269,25 @@ PageArea grown(const Area& a, int64_t by) {
 
 } // namespace
 
-PageArea element_area(const Element& element) {
+PageArea element_area(const document::Element& element) {
     struct Bounds {
-        PageArea operator()(const Box& box) const {
+        PageArea operator()(const document::Box& box) const {
             return grown(area(box.x, box.y, box.w, box.h), half_stroke(box.thickness));
         }
-        PageArea operator()(const Line& line) const {
+        PageArea operator()(const document::Line& line) const {
             return grown(area(line.x, line.y, line.w, line.h),
                          half_stroke(int64_t{line.thickness} + 1));
         }
-        PageArea operator()(const Arrow& arrow) const {
+        PageArea operator()(const document::Arrow& arrow) const {
             const int64_t s = arrow.size == 1 ? LARGE_ARROW : SMALL_ARROW;
             return {arrow.x, arrow.y, s, s};
         }
-        PageArea operator()(const Text& text) const {
+        PageArea operator()(const document::Text& text) const {
             const int64_t font = std::max<int64_t>(text.size, 0) * UNITS_PER_POINT;
             const auto glyphs = static_cast<int64_t>(
-                text.content.size() - static_cast<std::size_t>(std::count(
-                                          text.content.begin(), text.content.end(), TOGGLE_MARK)));
+                text.content.size() -
+                static_cast<std::size_t>(
+                    std::count(text.content.begin(), text.content.end(), document::TOGGLE_MARK)));
             const int64_t ascent = font * ASCENT_PERCENT / 100;
             return {text.x, text.y - ascent, glyphs * font * GLYPH_WIDTH_PERCENT / 100,
                     ascent + font * DESCENT_PERCENT / 100};
@@ -295,11 +296,11 @@ PageArea element_area(const Element& element) {
     return std::visit(Bounds{}, element);
 }
 
-std::string svg_page(const Page& page) {
+std::string svg_page(const document::Page& page) {
     return svg_page(page, SvgMarks{});
 }
 
-std::string svg_page(const Page& page, const SvgMarks& marks) {
+std::string svg_page(const document::Page& page, const SvgMarks& marks) {
     Layers layers(marks);
     for (std::size_t i = 0; i < page.elements.size(); ++i) {
         layers.draw(page.elements[i], i);
@@ -324,4 +325,4 @@ std::string svg_page(const Page& page, const SvgMarks& marks) {
     return svg;
 }
 
-} // namespace kworender
+} // namespace kworender::pages

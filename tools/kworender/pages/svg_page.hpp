@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kworender {
+namespace kworender::pages {
 
 // What an HTML page adds to the drawing; the default adds nothing.
 struct SvgMarks {
@@ -21,8 +21,8 @@ struct SvgMarks {
 };
 
 // A complete SVG document, valid XML whatever the page's text holds.
-std::string svg_page(const Page& page);
-std::string svg_page(const Page& page, const SvgMarks& marks);
+std::string svg_page(const document::Page& page);
+std::string svg_page(const document::Page& page, const SvgMarks& marks);
 
 struct PageArea {
     int64_t x = 0;
@@ -33,6 +33,6 @@ struct PageArea {
 
 // Where the element is drawn, strokes included; a TEXT's width is reckoned from an average
 // glyph, since the font is the viewer's.
-PageArea element_area(const Element& element);
+PageArea element_area(const document::Element& element);
 
-} // namespace kworender
+} // namespace kworender::pages

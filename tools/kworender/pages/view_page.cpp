@@ -1,18 +1,18 @@
 #include "view_page.hpp"
 
-#include "html_frame.hpp"
+#include "html_shell.hpp"
 
 #include "pages/svg_page.hpp"
 
-namespace kworender {
+namespace kworender::pages {
 
-std::string view_page(const Document& document, std::string_view name) {
+std::string view_page(const document::Document& document, std::string_view name) {
     std::string nav = "<nav>\n<h1>";
     append_html_text(nav, name);
     nav += "</h1>\n<ol>\n";
     std::string pages = "<main>\n";
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
-        const Page& page = document.pages[i];
+        const document::Page& page = document.pages[i];
         const std::string anchor = page_anchor(i);
         const std::string count = std::to_string(page.elements.size()) +
                                   (page.elements.size() == 1 ? " element" : " elements");
@@ -36,4 +36,4 @@ std::string view_page(const Document& document, std::string_view name) {
     return html_document(name, {}, nav + pages);
 }
 
-} // namespace kworender
+} // namespace kworender::pages

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::pages {
 
 // name says where the document came from, for the title.
-std::string view_page(const Document& document, std::string_view name);
+std::string view_page(const document::Document& document, std::string_view name);
 
-} // namespace kworender
+} // namespace kworender::pages

@@ -96,7 +96,8 @@ std::vector<Fixture> fixtures() {
 TEST(RoundTrip, BuildingTheDumpGivesBackTheFile) {
     for (const Fixture& fixture : fixtures()) {
         SCOPED_TRACE(fixture.what);
-        const kworender::Dump dump = kworender::dump_form_file(decode(fixture.file));
+        const kworender::formsource::Dump dump =
+            kworender::formsource::dump_form_file(decode(fixture.file));
         EXPECT_EQ(build(dump.source), fixture.file) << dump.source;
     }
 }
@@ -104,14 +105,14 @@ TEST(RoundTrip, BuildingTheDumpGivesBackTheFile) {
 TEST(RoundTrip, OnlyMalformedFixturesHaveProblems) {
     for (const Fixture& fixture : fixtures()) {
         SCOPED_TRACE(fixture.what);
-        EXPECT_EQ(kworender::dump_form_file(decode(fixture.file)).problems.empty(),
+        EXPECT_EQ(kworender::formsource::dump_form_file(decode(fixture.file)).problems.empty(),
                   fixture.well_formed);
     }
 }
 
 // Random bodies made of record-like pieces (types 0 to 10, lengths that may be short, long or
 // past the end) and random bytes, with entries at random offsets: whatever the bytes, the dump
-// must describe every one of them.
+// must read_error_message every one of them.
 TEST(RoundTrip, HoldsForRandomFilesWithAValidDirectory) {
     std::mt19937 random(20240601);
     const auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
@@ -148,7 +149,8 @@ TEST(RoundTrip, HoldsForRandomFilesWithAValidDirectory) {
             entries.emplace_back("F" + std::to_string(pick(3)), offset);
         }
         const std::string file = file_with(entries, body);
-        const kworender::Dump dump = kworender::dump_form_file(decode(file));
+        const kworender::formsource::Dump dump =
+            kworender::formsource::dump_form_file(decode(file));
         ASSERT_EQ(build(dump.source), file) << "round " << round << "\n" << dump.source;
     }
 }
@@ -157,9 +159,10 @@ TEST(RoundTrip, OneFormDumpBuildsAFileWithThatFormAlone) {
     const std::string forma = rect_record(100, 200, 500, 600, 10, 0, 0) +
                               text_record(1000, 2000, 0, 8, 0, HELLO) + end_record();
     const std::string formb = arrow_record(1, 2, 3, 4, 1) + end_record();
-    const kworender::DecodedFormFile file =
+    const kworender::formfile::CheckedFormFile file =
         decode(form_file({{"FORMA", {forma}}, {"FormB", {formb}}}));
-    const kworender::Dump dump = kworender::dump_one_form(file, file.directory[1]);
+    const kworender::formsource::Dump dump =
+        kworender::formsource::dump_one_form(file, file.directory[1]);
     EXPECT_EQ(build(dump.source), form_file({{"FormB", {formb}}}));
 }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::io;
+using namespace kworender::document;
 
 std::string fixture(const char* name) {
     return kwo_test::read_file(std::string(KWO_TEST_DATA_DIR "/") + name);

@@ -11,7 +11,7 @@
 
 #include <span>
 
-namespace kworender {
+namespace kworender::document {
 namespace {
 
 class Lines {
@@ -141,4 +141,4 @@ std::string write_document(const Document& document) {
     return out.take();
 }
 
-} // namespace kworender
+} // namespace kworender::document

@@ -6,8 +6,8 @@
 
 #include <string>
 
-namespace kworender {
+namespace kworender::document {
 
 std::string write_document(const Document& document);
 
-} // namespace kworender
+} // namespace kworender::document

@@ -7,7 +7,8 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::io;
+using namespace kworender::document;
 using namespace kworender_test;
 
 TEST(RoundTrip, WritesBackTheSameBytes) {

@@ -6,19 +6,19 @@
 
 namespace {
 
-using kworender::ContentForm;
-using kworender::decode_caller_string;
-using kworender::decode_text_content;
+using kworender::document::ContentForm;
+using kworender::document::decode_caller_string;
+using kworender::document::decode_text_content;
 
 std::string encoded_content(std::string_view content, ContentForm form) {
     std::string out;
-    kworender::append_text_content(out, content, form);
+    kworender::document::append_text_content(out, content, form);
     return out;
 }
 
 std::string encoded_caller_string(std::string_view value, ContentForm form) {
     std::string out;
-    kworender::append_caller_string(out, value, form);
+    kworender::document::append_caller_string(out, value, form);
     return out;
 }
 

@@ -18,7 +18,7 @@ using namespace kworender_test;
 std::string decode_error(const std::string& file) {
     try {
         decode(file);
-    } catch (const kworender::FormatError& error) {
+    } catch (const kworender::io::FormatError& error) {
         return error.what();
     }
     return "no error";
@@ -53,7 +53,7 @@ TEST(FormFileReader, NamesTheHeaderOrDirectoryCheckThatFails) {
 
 TEST(FormFileReader, DecodesTheDirectory) {
     std::string name_with_junk("AB\0junk", 7);
-    const kworender::DecodedFormFile file =
+    const kworender::formfile::CheckedFormFile file =
         decode(form_file({{name_with_junk, {end_record()}}, {std::string(32, 'N'), {}}}));
     ASSERT_EQ(file.directory.size(), 2u);
     EXPECT_EQ(file.directory[0].name, "AB");
@@ -64,12 +64,12 @@ TEST(FormFileReader, DecodesTheDirectory) {
 }
 
 TEST(FormFileReader, FindsFormsAsTheLibraryDoes) {
-    const kworender::DecodedFormFile file =
+    const kworender::formfile::CheckedFormFile file =
         decode(form_file({{"FormA", {end_record()}}, {"forma", {}}, {"B", {}}}));
-    EXPECT_EQ(kworender::find_named_form(file, "FORMA"), &file.directory[0]);
-    EXPECT_EQ(kworender::find_named_form(file, "b"), &file.directory[2]);
-    EXPECT_EQ(kworender::find_named_form(file, "Form"), nullptr);
-    EXPECT_EQ(kworender::missing_form_message(file, "C"),
+    EXPECT_EQ(kworender::formfile::find_named_form(file, "FORMA"), &file.directory[0]);
+    EXPECT_EQ(kworender::formfile::find_named_form(file, "b"), &file.directory[2]);
+    EXPECT_EQ(kworender::formfile::find_named_form(file, "Form"), nullptr);
+    EXPECT_EQ(kworender::formfile::missing_form_message(file, "C"),
               "no form named \"C\" (the file holds FormA, forma, B)");
 }
 
@@ -104,9 +104,9 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
-        const kworender::DecodedFormFile file = decode(form_file({{"F", {c.stream}}}));
-        const kworender::StreamSummary walk =
-            kworender::walk_stream(file, file.directory[0].offset);
+        const kworender::formfile::CheckedFormFile file = decode(form_file({{"F", {c.stream}}}));
+        const kworender::formfile::StreamSummary walk =
+            kworender::formfile::walk_stream(file, file.directory[0].offset);
         EXPECT_EQ(walk.records, c.records);
         EXPECT_EQ(walk.problem.value_or(""), c.problem);
         if (walk.problem) {
@@ -118,21 +118,21 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
 TEST(FormFileReader, AStreamOffsetPastTheEndIsAProblem) {
     std::string file = ONE_FORM;
     file[42] = 100; // the entry's offset
-    const kworender::DecodedFormFile decoded = decode(file);
-    EXPECT_EQ(kworender::walk_stream(decoded, decoded.directory[0].offset).problem,
+    const kworender::formfile::CheckedFormFile decoded = decode(file);
+    EXPECT_EQ(kworender::formfile::walk_stream(decoded, decoded.directory[0].offset).problem,
               "no record at offset 100: the file ends at 50");
 }
 
 TEST(FormList, CountsEachKindAndShowsWhereAStreamBreaks) {
     const std::string rect = rect_record(0, 0, 0, 0, 0, 0, 0);
-    const kworender::DecodedFormFile file = decode(form_file({
+    const kworender::formfile::CheckedFormFile file = decode(form_file({
         {"FORMA",
          {rect, rect, text_record(0, 0, 0, 8, 0, ""), record(6, ""), arrow_record(0, 0, 0, 0, 0),
           end_record()}},
         {"B", {record(9, "")}},
         {"Broken", {rect, rect.substr(0, 10)}},
     }));
-    const kworender::Listing listing = kworender::list_form_file(file);
+    const kworender::formfile::Listing listing = kworender::formfile::list_form_file(file);
     EXPECT_EQ(listing.table,
               "index  name    offset  rect  text  arrow  skipped  ends with\n"
               "    0  FORMA      126     2     1      1        1  end of form\n"
@@ -158,15 +158,15 @@ TEST(FormFileReader, AFileReadOnDemandReadsAsTheBytesInMemory) {
     const std::string bytes =
         form_file({{"LONG", records}, {"SHORT", {end_record()}}}) + std::string(200000, '\0');
     const TempDir dir;
-    const kworender::DecodedFormFile from_file =
-        kworender::load_form_file(dir.write("long.vxo", bytes));
-    const kworender::DecodedFormFile in_memory = decode(bytes);
+    const kworender::formfile::CheckedFormFile from_file =
+        kworender::formfile::load_form_file(dir.write("long.vxo", bytes));
+    const kworender::formfile::CheckedFormFile in_memory = decode(bytes);
     EXPECT_EQ(from_file.bytes.size(), bytes.size());
-    const kworender::Listing listing = kworender::list_form_file(from_file);
-    EXPECT_EQ(listing.table, kworender::list_form_file(in_memory).table);
+    const kworender::formfile::Listing listing = kworender::formfile::list_form_file(from_file);
+    EXPECT_EQ(listing.table, kworender::formfile::list_form_file(in_memory).table);
     EXPECT_TRUE(listing.problems.empty());
-    EXPECT_EQ(kworender::dump_form_file(from_file).source,
-              kworender::dump_form_file(in_memory).source);
+    EXPECT_EQ(kworender::formsource::dump_form_file(from_file).source,
+              kworender::formsource::dump_form_file(in_memory).source);
 }
 
 // An entry may point anywhere a 32-bit offset reaches; the file is sparse, so only what is
@@ -186,8 +186,8 @@ TEST(FormFileReader, ReadsAStreamFarBeyondTwoGibibytes) {
         file.write(stream.data(), static_cast<std::streamsize>(stream.size()));
         ASSERT_TRUE(file) << "cannot write at 3 GiB here";
     }
-    const kworender::DecodedFormFile file = kworender::load_form_file(path);
-    EXPECT_EQ(kworender::list_form_file(file).table,
+    const kworender::formfile::CheckedFormFile file = kworender::formfile::load_form_file(path);
+    EXPECT_EQ(kworender::formfile::list_form_file(file).table,
               "index  name      offset  rect  text  arrow  skipped  ends with\n"
               "    0  FAR   3221225472     1     0      0        0  end of form\n");
 }

@@ -66,20 +66,20 @@ inline LibraryPage render_page(const std::string& path, const std::string& form_
 
 inline std::optional<uint8_t> record_type_of(std::string_view keyword) {
     if (keyword == "BOX" || keyword == "LINE") {
-        return kworender::format::rect::LAYOUT.type;
+        return kwo::form_format::rect::LAYOUT.type;
     }
     if (keyword == "ARROW") {
-        return kworender::format::arrow::LAYOUT.type;
+        return kwo::form_format::arrow::LAYOUT.type;
     }
     if (keyword == "TEXT") {
-        return kworender::format::text::LAYOUT.type;
+        return kwo::form_format::text::LAYOUT.type;
     }
     return std::nullopt;
 }
 
 // Nothing when the tool's reading of file (none: it failed the header and directory checks)
 // agrees with what the library did for form_name; otherwise what differs.
-inline std::optional<std::string> disagreement(const kworender::DecodedFormFile* file,
+inline std::optional<std::string> disagreement(const kworender::formfile::CheckedFormFile* file,
                                                const std::string& form_name,
                                                const LibraryPage& page) {
     if (!file) {
@@ -89,12 +89,13 @@ inline std::optional<std::string> disagreement(const kworender::DecodedFormFile*
                                                              std::to_string(page.result));
     }
     // Where the tool reports an unknown name, the library renders the first form.
-    const kworender::DirEntry* entry = kworender::find_named_form(*file, form_name);
+    const kworender::formfile::FormDirEntry* entry =
+        kworender::formfile::find_named_form(*file, form_name);
     if (!entry) {
         entry = &file->directory.front();
     }
-    const kworender::StreamSummaries summaries(*file);
-    const kworender::StreamSummary& summary = summaries.of(*entry);
+    const kworender::formfile::StreamSummaries summaries(*file);
+    const kworender::formfile::StreamSummary& summary = summaries.of(*entry);
     const int verdict = summary.problem ? 1 : 0;
     if (page.result != verdict) {
         return "the tool says " + summary.problem.value_or("the form renders") +
@@ -106,11 +107,13 @@ inline std::optional<std::string> disagreement(const kworender::DecodedFormFile*
                " field numbers";
     }
     std::vector<uint8_t> element_types;
-    kworender::walk_stream(*file, entry->offset, [&](const kworender::RecordSpan& record) {
-        if (kworender::format::stream_role(record.type) == kworender::format::StreamRole::element) {
-            element_types.push_back(record.type);
-        }
-    });
+    kworender::formfile::walk_stream(*file, entry->offset,
+                                     [&](const kworender::formfile::RecordSpan& record) {
+                                         if (kwo::form_format::stream_role(record.type) ==
+                                             kwo::form_format::StreamRole::element) {
+                                             element_types.push_back(record.type);
+                                         }
+                                     });
     for (const auto& [keyword, number] : page.elements) {
         if (number < 1 || static_cast<std::size_t>(number) > element_types.size() ||
             record_type_of(keyword) != element_types[static_cast<std::size_t>(number - 1)]) {

@@ -20,7 +20,7 @@ TEST(FormDump, WritesEveryFieldAndTheRichTextBlocks) {
                                           text_record(1000, 2000, 3, 7, 3, rich),
                                           arrow_record(100, 200, 0, 401, 3), end_record()}},
                                         {"FormB", {record(9, "\x7F", 2)}}});
-    EXPECT_EQ(kworender::dump_form_file(decode(file)).source,
+    EXPECT_EQ(kworender::formsource::dump_form_file(decode(file)).source,
               "header  # @0, 2 forms\n"
               "entry \"FORMA\"  # @6, stream at 86\n"
               "entry \"FormB\"  # @46, stream at 194\n"
@@ -47,7 +47,7 @@ TEST(FormDump, ShowsSharedStreamsAndBytesOutsideEveryStream) {
     file[6 + 40 + 36] = static_cast<char>(126); // B shares A's stream
     file[6 + 80 + 36] = 0;                      // C points at the header
     file += record(6, "xy") + std::string(3, '\0');
-    EXPECT_EQ(kworender::dump_form_file(decode(file)).source,
+    EXPECT_EQ(kworender::formsource::dump_form_file(decode(file)).source,
               "header  # @0, 3 forms\n"
               "entry \"A\"  # @6, stream at 126\n"
               "entry \"B\"  # @46, stream at 126\n"
@@ -63,8 +63,10 @@ TEST(FormDump, ShowsSharedStreamsAndBytesOutsideEveryStream) {
 
 TEST(FormDump, ReportsAMalformedStreamAfterShowingWhatCameBefore) {
     const std::string rect = rect_record(1, 2, 3, 4, 5, 6, 7);
-    const kworender::DecodedFormFile file = decode(form_file({{"F", {rect, rect.substr(0, 8)}}}));
-    const kworender::Dump dump = kworender::dump_one_form(file, file.directory[0]);
+    const kworender::formfile::CheckedFormFile file =
+        decode(form_file({{"F", {rect, rect.substr(0, 8)}}}));
+    const kworender::formsource::Dump dump =
+        kworender::formsource::dump_one_form(file, file.directory[0]);
     EXPECT_EQ(dump.source.substr(0, dump.source.find("rect")),
               "header  # @0, 1 form\nentry \"F\"  # @6, stream at 46\n\nform F\n");
     EXPECT_NE(dump.source.find("rect x1=1 y1=2 x2=3 y2=4"), std::string::npos);
@@ -77,20 +79,21 @@ TEST(FormDump, ReportsAMalformedStreamAfterShowingWhatCameBefore) {
 TEST(FormDump, ASinkGetsTheWholeDumpInPieces) {
     std::vector<std::string> records(20000, rect_record(1, 2, 3, 4, 5, 6, 7));
     records.push_back(end_record());
-    const kworender::DecodedFormFile file =
+    const kworender::formfile::CheckedFormFile file =
         decode(form_file({{"F", records}}) + std::string(100000, '\x01'));
     for (const bool one_form : {false, true}) {
-        const kworender::Dump whole = one_form ? kworender::dump_one_form(file, file.directory[0])
-                                               : kworender::dump_form_file(file);
+        const kworender::formsource::Dump whole =
+            one_form ? kworender::formsource::dump_one_form(file, file.directory[0])
+                     : kworender::formsource::dump_form_file(file);
         std::string pieces;
         int count = 0;
-        const kworender::DumpSink sink = [&](std::string_view text) {
+        const kworender::formsource::DumpSink sink = [&](std::string_view text) {
             pieces += text;
             ++count;
         };
-        const kworender::Dump spilled =
-            one_form ? kworender::dump_one_form(file, file.directory[0], sink)
-                     : kworender::dump_form_file(file, sink);
+        const kworender::formsource::Dump spilled =
+            one_form ? kworender::formsource::dump_one_form(file, file.directory[0], sink)
+                     : kworender::formsource::dump_form_file(file, sink);
         EXPECT_GT(count, 1);
         EXPECT_EQ(pieces + spilled.source, whole.source);
     }

@@ -147,9 +147,9 @@ TEST(FormSourceBuilder, ReportsTheLineAndWhatIsWrong) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source.substr(0, 200));
         try {
-            kworender::build_form_file(c.source);
+            kworender::formsource::build_form_file(c.source);
             ADD_FAILURE() << "built without an error";
-        } catch (const kworender::SourceError& error) {
+        } catch (const kworender::formsource::SourceError& error) {
             EXPECT_EQ(error.line, c.line);
             EXPECT_EQ(std::string(error.what()), c.message);
         }

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::io;
 
 // Writes bytes into a new FIFO from a thread of its own until they are all taken or the
 // reader goes away.

@@ -11,7 +11,9 @@
 
 namespace {
 
-using namespace kworender;
+using namespace kworender::io;
+using namespace kworender::document;
+using namespace kworender::pages;
 using namespace kworender_test;
 
 Document read_or_fail(const std::string& text) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kworender {
+namespace kworender::pages {
 
 // Text for an HTML element or a quoted attribute: & < > " escaped, control bytes as "?".
 void append_html_text(std::string& out, std::string_view text);
@@ -18,4 +18,4 @@ std::string html_document(std::string_view title, std::string_view style, std::s
 // "Page 2" as an anchor id: "page-2", counted from 1.
 std::string page_anchor(std::size_t page_index);
 
-} // namespace kworender
+} // namespace kworender::pages

@@ -1,6 +1,6 @@
-#include "html_frame.hpp"
+#include "html_shell.hpp"
 
-namespace kworender {
+namespace kworender::pages {
 namespace {
 
 // Sheets as paper on a grey desk; an element under the pointer turns blue.
@@ -67,4 +67,4 @@ std::string page_anchor(std::size_t page_index) {
     return "page-" + std::to_string(page_index + 1);
 }
 
-} // namespace kworender
+} // namespace kworender::pages
