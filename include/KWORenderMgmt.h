@@ -4,7 +4,7 @@
  * Call order: KWO_WriteHeader once, then per page either KWO_VOXL_Render or any number of
  * element calls, then KWO_WriteEnd. Every call is complete in itself; only the element field
  * number survives between calls. A call hands all it writes to the stream before it returns,
- * in one fwrite (one per 4 KiB for a long one), and only whole elements.
+ * whole elements only, in one fwrite (a long one also each time 4 KiB have collected).
  * The library is single-threaded: calls must not overlap.
  * docs/host-guide.md shows every export at work, with the lines it writes.
  *
