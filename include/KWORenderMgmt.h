@@ -1,7 +1,7 @@
 /*
  * KWORenderMgmt: writes form description documents onto a stream the host opened.
  *
- * Call order: KWO_WriteHeader once, then per page either KWO_VOXL_Render or any number of
+ * Call order: KWO_WriteHeader once, then per page a KWO_VOXL_Render followed by any number of
  * element calls, then KWO_WriteEnd. Every call is complete in itself; only the element field
  * number survives between calls. A call hands all it writes to the stream before it returns,
  * whole elements only, in one fwrite (a long one also each time 4 KiB have collected).

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "document/document.hpp"
+#include "pages/text_sink.hpp"
 
+#include <functional>
 #include <string>
 
 namespace kworender {
@@ -19,5 +21,7 @@ NamedDocument load_document(const std::string& path);
 // Writes text to path as -o outputs are written (io/atomic_output.hpp), to standard output
 // when path is empty or "-".
 void write_output(const std::string& path, const std::string& text);
+// The same for text that write makes as it goes, so that it is never held whole.
+void write_output(const std::string& path, const std::function<void(pages::TextSink&)>& write);
 
 } // namespace kworender
