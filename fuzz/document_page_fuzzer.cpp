@@ -3,8 +3,11 @@
 // even), goes through the tool's document reader and every page it holds through the SVG
 // writer. Each page must be well-formed XML holding only the writer's own elements and
 // attributes, each TEXT element's content must come out as that element's text and nothing
-// else, and a document the library wrote must read back without an error.
+// else, and a document the library wrote must read back without an error. An envelope
+// document the library wrote must be XML that expat reads after a Windows-1252 decoding,
+// whatever bytes its strings held.
 #include "document_contract.hpp"
+#include "envelope_xml.hpp"
 #include "fuzz_input.hpp"
 
 #include "document/document_reader.hpp"
@@ -30,8 +33,13 @@ std::string text_of(std::span<const uint8_t> bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
+struct LibraryDocument {
+    std::string text;
+    bool envelope;
+};
+
 // A document from library calls: the header, then calls chosen by the input until it ends.
-std::string library_document(kwo_fuzz::FuzzInput& input) {
+LibraryDocument library_document(kwo_fuzz::FuzzInput& input) {
     kwo_fuzz::CapturedStream stream;
     std::FILE* out = stream.out();
     const int envelope = input.u8() & 1;
@@ -81,7 +89,7 @@ std::string library_document(kwo_fuzz::FuzzInput& input) {
         }
     }
     KWO_WriteEnd(envelope, out);
-    return std::string(stream.text());
+    return {std::string(stream.text()), envelope != 0};
 }
 
 // The writer's elements, each with the attributes it may carry.
@@ -286,7 +294,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string document;
     if (from_library) {
         input.u8();
-        document = library_document(input);
+        const LibraryDocument written = library_document(input);
+        if (written.envelope) {
+            const kwo_test::XmlReading xml = kwo_test::read_envelope_xml(written.text);
+            require(xml.error.empty(), "an envelope document that expat reads", xml.error);
+            require(xml.elements ==
+                        std::vector<std::string>{"KWOFILE", "userGUID", "passwordGUID", "DATA"},
+                    "the envelope's own elements and no others");
+        }
+        document = written.text;
     } else {
         document.assign(reinterpret_cast<const char*>(data), size);
     }

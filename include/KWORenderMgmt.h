@@ -3,7 +3,9 @@
  *
  * Call order: KWO_WriteHeader once, then per page a KWO_VOXL_Render followed by any number of
  * element calls, then KWO_WriteEnd. Every call is complete in itself; only the element field
- * number survives between calls. The library is single-threaded: calls must not overlap.
+ * number survives between calls. A call hands all it writes to the stream before it returns,
+ * whole elements only, in one fwrite (a long one also each time 4 KiB have collected).
+ * The library is single-threaded: calls must not overlap.
  * docs/host-guide.md shows every export at work, with the lines it writes.
  *
  * Parameter conventions:
@@ -17,7 +19,9 @@
  *  - Coordinates are layout units, 1/1440 inch, from the top left corner, y growing
  *    downwards. The document holds page units, 1/360 inch: a layout value divided by 4,
  *    rounded toward minus infinity, plus the page origin (58 across, 152 down; 176 down for
- *    TEXT). Line feeds and carriage returns inside a string are written as spaces.
+ *    TEXT). Line feeds and carriage returns inside a string are written as spaces; in
+ *    envelope mode so is every other control byte 0x01 to 0x1F but tab (the toggle mark
+ *    excepted, which TEXT content writes 0x9A), since XML allows none of them.
  */
 #ifndef KWORENDERMGMT_H
 #define KWORENDERMGMT_H
@@ -192,7 +196,8 @@ KWO_API void KWO_CALL KWO_VOXL_File_Close(void) KWO_NOEXCEPT;
  *  p              the number of pages, written ".P p" on the HEADER block.
  *  s, l           the form's title and language, ".S" and ".L" of FORMINFORMATION.
  *  user_guid, password_guid
- *                 written in the envelope only (escaped for XML); not read in plain mode.
+ *                 written in the envelope only (escaped for XML, control bytes but tab
+ *                 written as spaces); not read in plain mode.
  * Returns the character count of the ".P" line (5 for ".P 3"), or a negative number when the
  * stream failed, now or in an earlier call. Takes no field number. */
 KWO_API int KWO_CALL KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s,
@@ -238,7 +243,8 @@ KWO_API int KWO_CALL KWO_Render_Triangle(FILE* out, int x, int y1, int x2, int y
 
 /* Writes text as one TEXT element of size 8.
  *  xml_envelope   selects the content form: commas are written 0x0F in plain mode, 0x9B in
- *                 envelope mode, which also escapes & < > " ' (see the guide).
+ *                 envelope mode, which also escapes & < > " ' and writes control bytes but
+ *                 tab as spaces (see the guide).
  *  x, y           left end of the baseline, layout units (16-bit).
  *  kind           KWO_VALUE_PLAIN, KWO_VALUE_BOLD or KWO_VALUE_SHIFTED (32-bit).
  *  variant        KWO_SHIFT_... for KWO_VALUE_SHIFTED; not read otherwise.

@@ -83,11 +83,11 @@ int write_end(int xml_envelope, std::FILE* out) {
 
 } // namespace
 
-void write_page_block(std::FILE* out, int32_t page) {
-    BlockWriter block;
+void write_page_block(CallOutput& out, int32_t page) {
+    BlockWriter& block = out.block();
     LineWriter(block, 2).keyword("PAGE").number('P', page, 2);
     block.append(".O 0\n.M 0\n.F L\n.2 0\n");
-    block.write_to(out);
+    out.end_element();
 }
 
 } // namespace kwo

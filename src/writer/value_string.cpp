@@ -58,8 +58,9 @@ extern "C" KWO_API int KWO_CALL KWO_Render_ValueString(int xml_envelope, FILE* o
     }
     return kwo::call_guarded(0, [&] {
         const kwo::ValuePlacement place = kwo::value_placement(kind, variant);
+        kwo::CallOutput output(out);
         kwo::emit_text_element(kwo::low16(x) + place.dx, kwo::low16(y) + place.dy, kwo::VALUE_SIZE,
-                               place.attribute, n, text, place.style, xml_envelope, out);
+                               place.attribute, n, text, place.style, xml_envelope, output);
         return 0;
     });
 }
