@@ -66,7 +66,7 @@ void add_library_floor_and_fprintf(SummaryInputs& summary, const Workload& workl
                                    const RecordedOutput& output) {
     add_benchmark(summary, workload.name + "/library", output, workload.run);
     add_benchmark(summary, workload.name + "/floor", output,
-                  [&output](std::FILE* out) { write_blocks(output, out); });
+                  [&output](std::FILE* out) { write_calls(output, out); });
     add_benchmark(summary, workload.name + "/fprintf", output,
                   [&output](std::FILE* out) { write_lines_with_fprintf(output, out); });
 }
@@ -83,7 +83,7 @@ void add_form_page(SummaryInputs& summary, const Workload& workload, const Recor
                       if (!file || std::fread(buffer->data(), buffer->size(), 1, file.get()) != 1) {
                           throw std::runtime_error("cannot read " + path);
                       }
-                      write_blocks(output, out);
+                      write_calls(output, out);
                   });
 }
 

@@ -1,14 +1,25 @@
 #include "ratio_summary.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 namespace kwo_bench {
 namespace {
 
-constexpr double ELEMENT_MAX_OVER_FLOOR = 2.5;
+// What each element workload may cost over its floor. Rich text does the layout on top of
+// its elements, so it gets more room.
+struct ElementTarget {
+    std::string_view name;
+    double max_over_floor;
+};
+constexpr ElementTarget ELEMENT_TARGETS[] = {
+    {"rect_box", 1.5},     {"rect_line", 1.5},  {"triangle", 1.5},
+    {"value_string", 1.4}, {"rtf_string", 3.3}, {"rtf_string_envelope", 3.3},
+};
+constexpr double ELEMENT_DEFAULT_MAX_OVER_FLOOR = 1.5;
 constexpr double ELEMENT_MIN_OVER_FPRINTF = 3.0;
-constexpr double FORM_PAGE_MAX_OVER_BASELINE = 4.0;
-constexpr double RICH_TEXT_MAX_PER_BYTE_GROWTH = 1.2;
+constexpr double FORM_PAGE_MAX_OVER_BASELINE = 2.0;
+constexpr double RICH_TEXT_MAX_PER_BYTE_GROWTH = 1.05;
 // A reader that kept records would grow by a good part of the larger file; its own buffer
 // (64 KiB) and the FILE's fit well inside this.
 constexpr long MEMORY_MAX_GROWTH_KIB = 1024;
@@ -52,12 +63,21 @@ void print_figures(std::ostream& out, const std::map<std::string, double>& secon
     }
 }
 
+double max_over_floor(std::string_view name) {
+    for (const ElementTarget& target : ELEMENT_TARGETS) {
+        if (target.name == name) {
+            return target.max_over_floor;
+        }
+    }
+    return ELEMENT_DEFAULT_MAX_OVER_FLOOR;
+}
+
 void print_element_ratios(std::ostream& out, const std::map<std::string, double>& seconds,
                           const std::vector<std::string>& names) {
     line(out,
-         "Element writers: library / floor (target <= %.1f), fprintf / library (target >= "
-         "%.1f)",
-         ELEMENT_MAX_OVER_FLOOR, ELEMENT_MIN_OVER_FPRINTF);
+         "Element writers: library / floor (floor: one fwrite per call; target), fprintf / "
+         "library (target >= %.1f)",
+         ELEMENT_MIN_OVER_FPRINTF);
     for (const std::string& name : names) {
         const auto library = find(seconds, name + "/library");
         const auto floor = find(seconds, name + "/floor");
@@ -67,8 +87,9 @@ void print_element_ratios(std::ostream& out, const std::map<std::string, double>
         }
         const double over_floor = *library / *floor;
         const double over_plain = *plain / *library;
-        line(out, "  %-22s %6.2f  %-6s   %6.2f  %s", name.c_str(), over_floor,
-             verdict(over_floor <= ELEMENT_MAX_OVER_FLOOR), over_plain,
+        const double target = max_over_floor(name);
+        line(out, "  %-22s %6.2f (<= %.1f) %-6s   %6.2f  %s", name.c_str(), over_floor, target,
+             verdict(over_floor <= target), over_plain,
              verdict(over_plain >= ELEMENT_MIN_OVER_FPRINTF));
     }
 }
@@ -82,7 +103,9 @@ void print_form_page_ratio(std::ostream& out, const std::map<std::string, double
         return;
     }
     const double ratio = *library / *baseline;
-    line(out, "Form page of %zu records: library / (one fread + floor) %.2f (target <= %.1f) %s",
+    line(out,
+         "Form page of %zu records: library / (one fread + floor, one fwrite per record) %.2f "
+         "(target <= %.1f) %s",
          inputs.form_page_records, ratio, FORM_PAGE_MAX_OVER_BASELINE,
          verdict(ratio <= FORM_PAGE_MAX_OVER_BASELINE));
 }
@@ -99,7 +122,7 @@ void print_rich_text_ratio(std::ostream& out, const std::map<std::string, double
     const double ratio = large_per_byte / small_per_byte;
     line(out,
          "Rich text: %.2f ns per input byte at %zu bytes, %.2f at %zu bytes: %.2f "
-         "(target <= %.1f) %s",
+         "(target <= %.2f) %s",
          small_per_byte, sizes.small_bytes, large_per_byte, sizes.large_bytes, ratio,
          RICH_TEXT_MAX_PER_BYTE_GROWTH, verdict(ratio <= RICH_TEXT_MAX_PER_BYTE_GROWTH));
 }

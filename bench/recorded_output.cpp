@@ -48,6 +48,31 @@ PrintfLine printf_line(std::string_view line) {
     return result;
 }
 
+// The ".N" value of a block, empty for a block without one.
+std::string_view field_number_of(std::string_view block) {
+    const std::size_t at = block.find("\n.N ");
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t start = at + 4;
+    return block.substr(start, block.find('\n', start) - start);
+}
+
+// Consecutive blocks with the same field number come from one call.
+void group_calls(RecordedOutput& output) {
+    std::string_view last_number;
+    for (std::string_view block : output.blocks) {
+        const std::string_view number = field_number_of(block);
+        if (!output.calls.empty() && !number.empty() && number == last_number) {
+            std::string_view& call = output.calls.back();
+            call = std::string_view(call.data(), call.size() + block.size());
+        } else {
+            output.calls.push_back(block);
+        }
+        last_number = number;
+    }
+}
+
 void split(RecordedOutput& output) {
     const std::string_view bytes = output.bytes;
     std::size_t block_start = 0;
@@ -69,6 +94,7 @@ void split(RecordedOutput& output) {
     if (block_start < bytes.size()) {
         output.blocks.push_back(bytes.substr(block_start));
     }
+    group_calls(output);
 }
 
 std::string written_by(const std::function<void(std::FILE*)>& calls) {
@@ -83,8 +109,8 @@ RecordedOutput record_output(const std::function<void(std::FILE*)>& calls) {
     RecordedOutput output;
     output.bytes = written_by(calls);
     split(output);
-    if (written_by([&](std::FILE* out) { write_blocks(output, out); }) != output.bytes) {
-        throw std::runtime_error("the block replay differs from the library's output");
+    if (written_by([&](std::FILE* out) { write_calls(output, out); }) != output.bytes) {
+        throw std::runtime_error("the call replay differs from the library's output");
     }
     if (written_by([&](std::FILE* out) { write_lines_with_fprintf(output, out); }) !=
         output.bytes) {
@@ -93,9 +119,9 @@ RecordedOutput record_output(const std::function<void(std::FILE*)>& calls) {
     return output;
 }
 
-void write_blocks(const RecordedOutput& output, std::FILE* out) {
-    for (std::string_view block : output.blocks) {
-        std::fwrite(block.data(), 1, block.size(), out);
+void write_calls(const RecordedOutput& output, std::FILE* out) {
+    for (std::string_view call : output.calls) {
+        std::fwrite(call.data(), 1, call.size(), out);
     }
 }
 

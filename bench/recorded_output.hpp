@@ -1,5 +1,5 @@
 // What a sequence of library calls wrote, kept so the same bytes can be written again the
-// cheapest way (one fwrite per element block) and the plain way (one fprintf per line).
+// cheapest way (one fwrite per call) and the plain way (one fprintf per line).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ struct RecordedOutput {
     std::string bytes;
     // Each element block (a keyword line and its property lines), in order, inside bytes.
     std::vector<std::string_view> blocks;
+    // What each call wrote, inside bytes: the blocks that carry one field number (every call
+    // takes its own), or a block with none (a PAGE) alone.
+    std::vector<std::string_view> calls;
     std::vector<PrintfLine> lines;
 };
 
@@ -30,8 +33,9 @@ struct RecordedOutput {
 // two replays below would not write exactly the same bytes.
 RecordedOutput record_output(const std::function<void(std::FILE*)>& calls);
 
-// The floor: the recorded bytes, one fwrite per block.
-void write_blocks(const RecordedOutput& output, std::FILE* out);
+// The floor: the recorded bytes, one fwrite per call, as a caller that had the bytes
+// ready would write them.
+void write_calls(const RecordedOutput& output, std::FILE* out);
 
 // The plain way: the recorded bytes, one fprintf per line, numbers formatted by printf.
 void write_lines_with_fprintf(const RecordedOutput& output, std::FILE* out);

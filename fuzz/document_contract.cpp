@@ -94,13 +94,14 @@ bool is_one_line(std::string_view value) {
     return value.find('\r') == std::string_view::npos && value.find('\0') == std::string_view::npos;
 }
 
-// In envelope mode the content is XML text: no markup characters, and an ampersand only as
-// the start of one of the five entities.
+// In envelope mode the content is XML text: no control byte but tab, no markup characters,
+// and an ampersand only as the start of one of the five entities.
 bool is_xml_text(std::string_view value) {
     constexpr std::string_view ENTITIES[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
     for (std::size_t at = 0; at < value.size(); ++at) {
         const char c = value[at];
-        if (c == '<' || c == '>' || c == '"' || c == '\'') {
+        if ((c >= '\x01' && c <= '\x1F' && c != '\t') || c == '<' || c == '>' || c == '"' ||
+            c == '\'') {
             return false;
         }
         if (c == '&') {
@@ -136,6 +137,9 @@ void check_value(const Key& key, std::string_view value, bool envelope) {
         break;
     case ValueForm::style:
         require(is_one_line(value), "a style on one line", value);
+        if (envelope) {
+            require(is_xml_text(value), "a style escaped for XML", value);
+        }
         break;
     case ValueForm::content:
         require(is_one_line(value), "content on one line", value);

@@ -3,11 +3,14 @@
 // even), goes through the tool's document reader and every page it holds through the SVG
 // writer. Each page must be well-formed XML holding only the writer's own elements and
 // attributes, each TEXT element's content must come out as that element's text and nothing
-// else, and a document the library wrote must read back without an error. The same document
-// goes through kworender json too: its pages are always a valid JSON array and, for a
-// well-formed document, the whole output is valid JSON (UTF-8 included) holding every page
-// and element the reader read, each TEXT's runs making up its text.
+// else, and a document the library wrote must read back without an error. An envelope
+// document the library wrote must be XML that expat reads after a Windows-1252 decoding,
+// whatever bytes its strings held. The same document goes through kworender json too: its
+// pages are always a valid JSON array and, for a well-formed document, the whole output is
+// valid JSON (UTF-8 included) holding every page and element the reader read, each TEXT's
+// runs making up its text.
 #include "document_contract.hpp"
+#include "envelope_xml.hpp"
 #include "fuzz_input.hpp"
 
 #include "document/document_reader.hpp"
@@ -42,8 +45,13 @@ std::string text_of(std::span<const uint8_t> bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
+struct LibraryDocument {
+    std::string text;
+    bool envelope;
+};
+
 // A document from library calls: the header, then calls chosen by the input until it ends.
-std::string library_document(kwo_fuzz::FuzzInput& input) {
+LibraryDocument library_document(kwo_fuzz::FuzzInput& input) {
     kwo_fuzz::CapturedStream stream;
     std::FILE* out = stream.out();
     const int envelope = input.u8() & 1;
@@ -93,7 +101,7 @@ std::string library_document(kwo_fuzz::FuzzInput& input) {
         }
     }
     KWO_WriteEnd(envelope, out);
-    return std::string(stream.text());
+    return {std::string(stream.text()), envelope != 0};
 }
 
 // The writer's elements, each with the attributes it may carry.
@@ -354,7 +362,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string document;
     if (from_library) {
         input.u8();
-        document = library_document(input);
+        const LibraryDocument written = library_document(input);
+        if (written.envelope) {
+            const kwo_test::XmlReading xml = kwo_test::read_envelope_xml(written.text);
+            require(xml.error.empty(), "an envelope document that expat reads", xml.error);
+            require(xml.elements ==
+                        std::vector<std::string>{"KWOFILE", "userGUID", "passwordGUID", "DATA"},
+                    "the envelope's own elements and no others");
+        }
+        document = written.text;
     } else {
         document.assign(reinterpret_cast<const char*>(data), size);
     }

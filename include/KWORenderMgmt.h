@@ -3,7 +3,9 @@
  *
  * Call order: KWO_WriteHeader once, then per page a KWO_VOXL_Render followed by any number of
  * element calls, then KWO_WriteEnd. Every call is complete in itself; only the element field
- * number survives between calls. The library is single-threaded: calls must not overlap.
+ * number survives between calls. A call hands all it writes to the stream before it returns,
+ * whole elements only, in one fwrite (a long one also each time 4 KiB have collected).
+ * The library is single-threaded: calls must not overlap.
  * docs/host-guide.md shows every export at work, with the lines it writes.
  *
  * Parameter conventions:
@@ -17,7 +19,9 @@
  *  - Coordinates are layout units, 1/1440 inch, from the top left corner, y growing
  *    downwards. The document holds page units, 1/360 inch: a layout value divided by 4,
  *    rounded toward minus infinity, plus the page origin (58 across, 152 down; 176 down for
- *    TEXT). Line feeds and carriage returns inside a string are written as spaces.
+ *    TEXT). Line feeds and carriage returns inside a string are written as spaces; in
+ *    envelope mode so is every other control byte 0x01 to 0x1F but tab (the toggle mark
+ *    excepted, which TEXT content writes 0x9A), since XML allows none of them.
  */
 #ifndef KWORENDERMGMT_H
 #define KWORENDERMGMT_H
@@ -52,6 +56,15 @@ typedef uint32_t kwo_uint32_t;
 #define KWO_API __attribute__((visibility("default")))
 #else
 #define KWO_API
+#endif
+
+/* The exports use the C calling convention. On 32-bit Windows it is named, so that a host
+ * whose default is another one (Visual C++ /Gz, GCC and Clang -mrtd) still calls them right;
+ * a host that loads the DLL itself declares its function pointers KWO_CALL (or __cdecl). */
+#if (defined(_WIN32) || defined(__CYGWIN__)) && (defined(_M_IX86) || defined(__i386__))
+#define KWO_CALL __cdecl
+#else
+#define KWO_CALL
 #endif
 
 /* C++ callers see that no export throws: noexcept from C++11 on, throw() before it. */
@@ -171,11 +184,11 @@ extern "C" {
 /* Sets the element field number to n and returns n; the next element call writes n + 1 on
  * its ".N" line ("%04d": -5 is written -005). The number starts at 0 when the library is
  * loaded and wraps from 2147483647 to -2147483648. */
-KWO_API int KWO_Render_InitFieldNum(int n) KWO_NOEXCEPT;
+KWO_API int KWO_CALL KWO_Render_InitFieldNum(int n) KWO_NOEXCEPT;
 
 /* Does nothing: form files are closed by KWO_VOXL_Render before it returns. Kept for hosts
  * that call it after rendering. */
-KWO_API void KWO_VOXL_File_Close(void) KWO_NOEXCEPT;
+KWO_API void KWO_CALL KWO_VOXL_File_Close(void) KWO_NOEXCEPT;
 
 /* Writes the document header, in envelope mode after the envelope opening, and flushes.
  *  xml_envelope   KWO_PLAIN or KWO_ENVELOPE (16-bit flag).
@@ -183,16 +196,18 @@ KWO_API void KWO_VOXL_File_Close(void) KWO_NOEXCEPT;
  *  p              the number of pages, written ".P p" on the HEADER block.
  *  s, l           the form's title and language, ".S" and ".L" of FORMINFORMATION.
  *  user_guid, password_guid
- *                 written in the envelope only (escaped for XML); not read in plain mode.
+ *                 written in the envelope only (escaped for XML, control bytes but tab
+ *                 written as spaces); not read in plain mode.
  * Returns the character count of the ".P" line (5 for ".P 3"), or a negative number when the
  * stream failed, now or in an earlier call. Takes no field number. */
-KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s, const char* l,
-                            const char* user_guid, const char* password_guid) KWO_NOEXCEPT;
+KWO_API int KWO_CALL KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s,
+                                     const char* l, const char* user_guid,
+                                     const char* password_guid) KWO_NOEXCEPT;
 
 /* Writes the end lines ("ASCIIDATAAPPR", "END") and, in envelope mode, the envelope closing,
  * and flushes. Returns 18 in plain mode and 20 in envelope mode (the character count of the
  * last group of lines), or a negative number when the stream failed, now or earlier. */
-KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT;
+KWO_API int KWO_CALL KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT;
 
 /* Writes the rectangle from (x1, y1) to (x2, y2) as a BOX, as a LINE, or not at all.
  *  x1, y1      top left corner, layout units (16-bit).
@@ -208,9 +223,9 @@ KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT;
  * cut to 16 bits, so one beyond 32767 wraps. Nothing when x1 is beyond KWO_RECT_MAX_LEFT, for
  * a box filled white, or when both extents are m or less.
  * Takes one field number whatever it writes; returns 0. */
-KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int unused1, int unused2,
-                            int m, kwo_int32_t unused3, int fill_mode,
-                            kwo_uint32_t colour) KWO_NOEXCEPT;
+KWO_API int KWO_CALL KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int unused1,
+                                     int unused2, int m, kwo_int32_t unused3, int fill_mode,
+                                     kwo_uint32_t colour) KWO_NOEXCEPT;
 
 /* Writes an ARROW mark.
  *  x           left edge, layout units (16-bit).
@@ -222,13 +237,14 @@ KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int unuse
  *  unused1 to unused4
  *              not read.
  * Takes one field number; returns 0. */
-KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int x2, int y2, int direction,
-                                int unused1, kwo_int32_t unused2, int unused3,
-                                kwo_int32_t unused4) KWO_NOEXCEPT;
+KWO_API int KWO_CALL KWO_Render_Triangle(FILE* out, int x, int y1, int x2, int y2, int direction,
+                                         int unused1, kwo_int32_t unused2, int unused3,
+                                         kwo_int32_t unused4) KWO_NOEXCEPT;
 
 /* Writes text as one TEXT element of size 8.
  *  xml_envelope   selects the content form: commas are written 0x0F in plain mode, 0x9B in
- *                 envelope mode, which also escapes & < > " ' (see the guide).
+ *                 envelope mode, which also escapes & < > " ' and writes control bytes but
+ *                 tab as spaces (see the guide).
  *  x, y           left end of the baseline, layout units (16-bit).
  *  kind           KWO_VALUE_PLAIN, KWO_VALUE_BOLD or KWO_VALUE_SHIFTED (32-bit).
  *  variant        KWO_SHIFT_... for KWO_VALUE_SHIFTED; not read otherwise.
@@ -237,9 +253,9 @@ KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int x2, int y2, int di
  *                 lower-case letters that starts with a digit ("12", "1a", "48250") is a
  *                 line label and is written bold whatever the kind; "48,250" is not.
  * Takes one field number; returns 0. */
-KWO_API int KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y, kwo_int32_t kind,
-                                   kwo_uint32_t variant, int unused1,
-                                   const char* text) KWO_NOEXCEPT;
+KWO_API int KWO_CALL KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y,
+                                            kwo_int32_t kind, kwo_uint32_t variant, int unused1,
+                                            const char* text) KWO_NOEXCEPT;
 
 /* Lays out a rich text string (blocks of KWO_RT_FRAME, codes, KWO_RT_FRAME, text, KWO_RT_END)
  * as TEXT elements, one per line and per tab-separated part, all with one field number.
@@ -257,9 +273,10 @@ KWO_API int KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y, kw
  *  text           the string; a first byte other than KWO_RT_FRAME writes nothing.
  * A string whose first block has no 'a' code writes ".B -64" until one comes.
  * Takes one field number; returns 0. */
-KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
-                                  int unused1, int unused2, int font, int size, int size_switch,
-                                  int unused3, const char* text) KWO_NOEXCEPT;
+KWO_API int KWO_CALL KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
+                                           int unused1, int unused2, int font, int size,
+                                           int size_switch, int unused3,
+                                           const char* text) KWO_NOEXCEPT;
 
 /* Writes the PAGE block, then one form of a form file as its elements.
  *  xml_envelope   selects the content form of its TEXT elements.
@@ -274,8 +291,8 @@ KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x
  * cannot be used before the form ends or itself ends before the form does, or memory runs
  * out (what was written stays); a null path or form_name returns 1 after the PAGE block, a
  * null stream returns 1 and writes nothing. */
-KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
-                            const char* form_name) KWO_NOEXCEPT;
+KWO_API int KWO_CALL KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
+                                     const char* form_name) KWO_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -73,7 +73,7 @@ int fail_each_allocation(const Call& call, int result_on_failure, bool check_nex
     return failing_runs;
 }
 
-const std::string LONG_RUN(600, 'x'); // more than a block's inline buffer holds
+const std::string LONG_RUN(20000, 'x'); // more than a call's output holds in place
 
 const std::string RICH_TEXT = rich_text({{a(0x40) + l(1) + tab_stops({400}), "Hello, \t"},
                                          {a(0x41), "<World> & " + LONG_RUN},

@@ -47,9 +47,52 @@ TEST(BlockWriter, GrowsPastItsFirstBuffer) {
         kwo::LineWriter(block, 1).number('K', i);
         expected += piece + ".K " + std::to_string(i) + "\n";
     }
-    block.property_text('E', std::string(3000, 'z') + "\n\r");
-    expected += ".E " + std::string(3000, 'z') + "  \n";
+    const std::size_t long_size = 2 * kwo::BlockWriter::INLINE_CAPACITY;
+    block.property_text('E', std::string(long_size, 'z') + "\n\r");
+    expected += ".E " + std::string(long_size, 'z') + "  \n";
     EXPECT_EQ(block.view(), expected);
+}
+
+// One-byte forms copy eight bytes at a time when none of them changes: every byte value, at
+// every place of a word and of the short tail, must still come out in its form.
+TEST(BlockWriter, OneByteFormsChangeEveryByteWhereverItStands) {
+    for (int value = 1; value <= 0xFF; ++value) {
+        const char c = static_cast<char>(value);
+        const char as_caller = (c == '\n' || c == '\r') ? ' ' : c;
+        const char as_text = c == ',' ? '\x0F' : as_caller;
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string run(19, 'a');
+            run[at] = c;
+            kwo::BlockWriter block;
+            block.append_string(run, kwo::CALLER_PLAIN);
+            block.append_string(run, kwo::TEXT_PLAIN);
+            std::string caller(19, 'a');
+            caller[at] = as_caller;
+            std::string text(19, 'a');
+            text[at] = as_text;
+            ASSERT_EQ(block.view(), caller + text) << "byte " << value << " at " << at;
+        }
+    }
+}
+
+// Escaped forms copy eight bytes whole when none of them may change: every byte value, at
+// every place of a word and of the tail, must come out as that form's table says.
+TEST(BlockWriter, EscapedFormsChangeEveryByteWhereverItStands) {
+    for (const kwo::EscapedForm* form : {&kwo::CALLER_XML, &kwo::TEXT_ENVELOPE}) {
+        for (int value = 1; value <= 0xFF; ++value) {
+            const kwo::Escaped& escaped = (*form)[static_cast<char>(value)];
+            const std::string written(escaped.bytes, escaped.size);
+            for (std::size_t at = 0; at < 19; ++at) {
+                std::string run(19, 'a');
+                run[at] = static_cast<char>(value);
+                kwo::BlockWriter block;
+                block.append_string(run, *form);
+                const std::string expected =
+                    std::string(at, 'a') + written + std::string(18 - at, 'a');
+                ASSERT_EQ(block.view(), expected) << "byte " << value << " at " << at;
+            }
+        }
+    }
 }
 
 } // namespace

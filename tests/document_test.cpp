@@ -111,6 +111,29 @@ TEST(Header, LineBreaksInCallerStringsBecomeSpaces) {
                                    fixed_blocks(".S x y", ".L z", ".P 1"));
 }
 
+TEST(Header, ControlBytesBecomeSpacesInTheEnvelopeOnly) {
+    Capture plain;
+    KWO_WriteHeader(0, plain.out(), 1,
+                    "a\x01\x1F"
+                    "b",
+                    "\x0C\t", "\x02", "\x03");
+    EXPECT_EQ(plain.text(), fixed_blocks(".S a\x01\x1F"
+                                         "b",
+                                         ".L \x0C\t", ".P 1"));
+
+    Capture envelope;
+    KWO_WriteHeader(1, envelope.out(), 1,
+                    "a\x01\x1F"
+                    "b",
+                    "\x0C\t",
+                    "{1\x0E"
+                    "2}",
+                    "\x81\x1B");
+    EXPECT_EQ(envelope.text(), lines({"<KWOFILE>", "\t<userGUID>{1 2}</userGUID>",
+                                      "\t<passwordGUID>\x81 </passwordGUID>", "\t<DATA>"}) +
+                                   fixed_blocks(".S a  b", ".L  \t", ".P 1"));
+}
+
 TEST(Header, NullStringsCountAsEmpty) {
     Capture capture;
     KWO_WriteHeader(1, capture.out(), 1, nullptr, nullptr, nullptr, nullptr);
@@ -155,7 +178,10 @@ TEST(Page, NumberIsZeroFilledToTwoDigits) {
     for (const Case& c :
          {Case{7, ".P 07"}, Case{12, ".P 12"}, Case{123, ".P 123"}, Case{-3, ".P -3"}}) {
         Capture capture;
-        kwo::write_page_block(capture.out(), c.page);
+        {
+            kwo::CallOutput output(capture.out());
+            kwo::write_page_block(output, c.page);
+        }
         EXPECT_EQ(capture.text(), lines({"PAGE", c.line, ".O 0", ".M 0", ".F L", ".2 0"}));
     }
 }

@@ -184,6 +184,43 @@ TEST(RichTextLayout, EnvelopeModeEscapesTheRun) {
               (std::vector<Text>{text(308, 676, 8, 0, "A\x0F " + MARK + "<b>")}));
 }
 
+// Only bytes that reach the content as text become spaces: the layout still reads the frame
+// bytes and the trailing tab, and its own marks are written 0x9A. An operand 0x0C is a size,
+// and a 0x0C inside the text is text.
+TEST(RichTextLayout, EnvelopeModeWritesControlTextBytesAsSpaces) {
+    const std::string bytes = rich_text({{a(0x40) + l(1) + p(0x0C), "a\x01\x0C"
+                                                                    "b\t"},
+                                         {a(0x41), "c\x1F\td"},
+                                         {l(2), "\x0C"}});
+    EXPECT_EQ(lay_out(bytes, {8, 0, 1}),
+              (std::vector<Text>{text(308, 676, 12, 0, "a  b"), text(488, 676, 12, 1, "c \td"),
+                                 text(488, 726, 12, 1, " ")}));
+    EXPECT_EQ(lay_out(bytes, {8, 0, 0}), (std::vector<Text>{text(308, 676, 12, 0,
+                                                                 "a\x01\x0C"
+                                                                 "b"),
+                                                            text(488, 676, 12, 1, "c\x1F\td"),
+                                                            text(488, 726, 12, 1, "\x0C")}));
+}
+
+// Short texts are searched and copied in words of eight bytes and overlapping pieces: every
+// length, before a terminator and before the end of the string, comes through whole.
+TEST(RichTextLayout, TextsOfEveryShortLengthComeThroughWhole) {
+    for (std::size_t size = 1; size <= 40; ++size) {
+        std::string run;
+        for (std::size_t i = 0; i < size; ++i) {
+            run += static_cast<char>('a' + i % 26);
+        }
+        const std::string bytes = rich_text({{a(0x40) + l(1), run}, {l(2), run}});
+        EXPECT_EQ(lay_out(bytes),
+                  (std::vector<Text>{text(308, 676, 8, 0, run), text(308, 711, 8, 0, run)}))
+            << "size " << size;
+        // The second text cut off by the end of the string: no terminator after it.
+        EXPECT_EQ(lay_out(bytes.substr(0, bytes.size() - 1)),
+                  (std::vector<Text>{text(308, 676, 8, 0, run), text(308, 711, 8, 0, run)}))
+            << "size " << size << ", no terminator";
+    }
+}
+
 TEST(RichTextLayout, NothingToReadTakesANumberAndWritesNothing) {
     const std::string bytes = rich_text({{a(0x40) + l(1), "Hello"}});
     Capture capture;

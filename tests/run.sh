@@ -5,6 +5,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 .ci/install-missing --from "$0" --for "building and running the test suite" cmake ninja-build g++ \
-    libgtest-dev binutils libcli11-dev nlohmann-json3-dev pkg-config libtinyxml2-dev python3-pip \
-    python3-pytest python3-mypy
+    libgtest-dev binutils libcli11-dev nlohmann-json3-dev pkg-config libtinyxml2-dev libexpat1-dev \
+    python3-pip python3-pytest python3-mypy
 exec cmake --workflow --preset test "$@"

@@ -17,7 +17,10 @@ constexpr int ENVELOPE = 1;
 std::string emit(std::string_view text, int attribute = 0x40, int h = 8,
                  std::string_view style = "", int envelope = PLAIN, int x = 1000, int y = 2000) {
     Capture capture;
-    kwo::emit_text_element(x, y, h, attribute, 1, text, style, envelope, capture.out());
+    {
+        kwo::CallOutput output(capture.out());
+        kwo::emit_text_element(x, y, h, attribute, 1, text, style, envelope, output);
+    }
     return capture.text();
 }
 
@@ -38,6 +41,8 @@ TEST(TextElement, BlankRunsWriteNothing) {
     EXPECT_EQ(emit(""), "");
     EXPECT_EQ(emit("   "), "");
     EXPECT_EQ(emit(" ", 0x41, 8, "10CN", ENVELOPE), "");
+    // Blank means spaces as passed: control bytes written as spaces still make a run.
+    EXPECT_EQ(emit("\x01\n", 0x40, 8, "", ENVELOPE), text_block("0", "  "));
 }
 
 TEST(TextElement, SizeCodes) {
@@ -85,6 +90,12 @@ TEST(TextElement, StyleLine) {
                                                      ".A 0", ".N 0001", ".S 10CN", ".E Total"}));
     EXPECT_EQ(emit("Total", 0x40, 8, "a\nb"), lines({"TEXT", ".X 308", ".Y 676", ".H 8", ".B 0",
                                                      ".A 0", ".N 0001", ".S a b", ".E Total"}));
+    EXPECT_EQ(emit("Total", 0x40, 8, "a\x01<b>", ENVELOPE),
+              lines({"TEXT", ".X 308", ".Y 676", ".H 8", ".B 0", ".A 0", ".N 0001",
+                     ".S a &lt;b&gt;", ".E Total"}));
+    EXPECT_EQ(emit("Total", 0x40, 8, "a\x01<b>"),
+              lines({"TEXT", ".X 308", ".Y 676", ".H 8", ".B 0", ".A 0", ".N 0001", ".S a\x01<b>",
+                     ".E Total"}));
 }
 
 TEST(TextElement, ContentForms) {
@@ -106,7 +117,11 @@ TEST(TextElement, ContentForms) {
          "3"},
         {"on\x0Eoff", "on\x0Eoff", "on\x9Aoff"},
         {"line\none\rtwo", "line one two", "line one two"},
-        {"\x9A\x9B\x0F", "\x9A\x9B\x0F", "\x9A\x9B\x0F"},
+        {"\x9A\x9B\x0F", "\x9A\x9B\x0F", "\x9A\x9B "},
+        // XML allows no control byte but tab; the bytes Windows-1252 leaves undefined are
+        // characters all the same and stay.
+        {"a\x01\x08\x0B\x0C\x0F\x1F\tz", "a\x01\x08\x0B\x0C\x0F\x1F\tz", "a      \tz"},
+        {"\x81\x8D\x8F\x90\x9D\x7F", "\x81\x8D\x8F\x90\x9D\x7F", "\x81\x8D\x8F\x90\x9D\x7F"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(emit(c.run), text_block("0", c.plain)) << "plain " << c.run;

@@ -2,7 +2,9 @@
 # -DDATA_DIR= (the tool's test data) -DWORK_DIR= -DLAUNCHER=a|b|c (cmake/wine's exec, which
 # keeps the bytes as the program wrote them). Standard output and written files must hold
 # exactly the bytes the Linux build writes; messages are text, so their CR LF counts as a
-# line end. Paths are relative: Windows programs take "/x" for an option.
+# line end. Options start with - alone: a path that starts with / is a file, as on POSIX.
+# Replacing a file with -o keeps its read-only, hidden and system attributes (set and read
+# with Wine's attrib, which takes one attribute a call; Wine reports every file archive).
 string(REPLACE "|" ";" launcher "${LAUNCHER}")
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -78,6 +80,57 @@ execute_process(COMMAND ${launcher} ${WORK_DIR}/${tool} dump two_forms.vxo
                 WORKING_DIRECTORY ${WORK_DIR} OUTPUT_FILE ${WORK_DIR}/two_forms.dump.src)
 check(EXIT 0 ARGS build two_forms.dump.src -o rebuilt.vxo)
 check_same_bytes(${WORK_DIR}/rebuilt.vxo ${WORK_DIR}/two_forms.vxo)
+
+# A path from the root, as cmd hands one over, and /o, which is no option but a form name.
+check(EXIT 0 STDOUT ${DATA_DIR}/two_forms_document.txt ARGS render ${WORK_DIR}/two_forms.vxo)
+check(EXIT 0 STDOUT ${DATA_DIR}/two_forms_list.txt ARGS list ${WORK_DIR}/two_forms.vxo)
+check(EXIT 1
+      STDERR "kworender: two_forms.vxo: no form named \"/o\" (the file holds FORMA, FormB)"
+      ARGS render two_forms.vxo /o slash_o.txt)
+if(EXISTS ${WORK_DIR}/slash_o.txt)
+  set(failures "${failures}\n  kworender render two_forms.vxo /o slash_o.txt wrote slash_o.txt")
+endif()
+
+# A document from a host that opened its stream "w": one problem, with its cure.
+file(READ ${DATA_DIR}/two_forms_document.txt document)
+string(REPLACE "\n" "\r\n" document "${document}")
+file(WRITE ${WORK_DIR}/text_mode.txt "${document}")
+check(EXIT 1
+      STDERR "kworender: text_mode.txt: line 1: the lines end in CR LF, not a line feed alone, as a stream opened in text mode writes them: open it with \"wb\""
+      ARGS check text_mode.txt)
+
+# attrib's letters for file (the columns before its Windows path).
+function(read_attributes file variable)
+  execute_process(COMMAND ${launcher} attrib ${file} WORKING_DIRECTORY ${WORK_DIR}
+                  OUTPUT_VARIABLE listed RESULT_VARIABLE status TIMEOUT 60)
+  if(NOT status EQUAL 0 OR NOT listed MATCHES "^([^:]*) [A-Za-z]:")
+    message(FATAL_ERROR "attrib ${file} failed (${status}): ${listed}")
+  endif()
+  string(REPLACE " " "" letters "${CMAKE_MATCH_1}")
+  set(${variable} "${letters}" PARENT_SCOPE)
+endfunction()
+
+foreach(attributes IN ITEMS "R" "H" "S" "R;H;S")
+  string(REPLACE ";" "" name "${attributes}")
+  set(file kept_${name}.txt)
+  file(WRITE ${WORK_DIR}/${file} "old\n")
+  foreach(attribute IN LISTS attributes)
+    execute_process(COMMAND ${launcher} attrib +${attribute} ${file} WORKING_DIRECTORY ${WORK_DIR}
+                    TIMEOUT 60)
+  endforeach()
+  read_attributes(${file} before)
+  check(EXIT 0 ARGS render two_forms.vxo -o ${file})
+  check_same_bytes(${WORK_DIR}/${file} ${DATA_DIR}/two_forms_document.txt)
+  read_attributes(${file} after)
+  foreach(attribute IN LISTS attributes)
+    if(NOT before MATCHES ${attribute})
+      message(FATAL_ERROR "attrib +${attribute} ${file} did not set it: ${before}")
+    endif()
+    if(NOT after MATCHES ${attribute})
+      set(failures "${failures}\n  -o ${file} dropped ${attribute}: attrib gives ${before}, then ${after}")
+    endif()
+  endforeach()
+endforeach()
 
 if(failures)
   message(FATAL_ERROR "${tool} under Wine:${failures}")

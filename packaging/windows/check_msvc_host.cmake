@@ -1,14 +1,26 @@
-# Compiles SOURCE with CLANG for TARGET (an MSVC target) with INCLUDE_DIR and the headers in
-# SYSTEM_INCLUDE_DIR, links it into HOST with LLD_LINK and IMPORT_LIBRARY alone, and fails
-# unless HOST imports exactly the names in EXPORTS from KWORenderMgmt.dll (read with
-# OBJDUMP -p). With LAUNCHER (a|b|c) it also runs HOST, from the DLL's folder, and fails
-# unless it exits with 0.
+# Compiles SOURCES (a|b|c) with CLANG for TARGET (an MSVC target) and FLAGS (a|b, optional),
+# with INCLUDE_DIR and the headers in SYSTEM_INCLUDE_DIR, links them into HOST with LLD_LINK
+# and LIBRARIES (a|b: KWORenderMgmt.lib, then any C runtime import library), and fails unless
+# HOST imports exactly the names in EXPORTS from KWORenderMgmt.dll (read with OBJDUMP -p).
+# With LAUNCHER (a|b|c) it also runs HOST, from the DLL's folder: with EXPECTED and WORK_DIR
+# through run_import_host.cmake, which compares the document it writes byte for byte, and
+# otherwise it fails unless HOST exits with 0.
 include(${CMAKE_CURRENT_LIST_DIR}/../check_host.cmake) # run()
 
-run(${CLANG} --target=${TARGET} -Wall -Wextra -Werror -I${INCLUDE_DIR} -isystem ${SYSTEM_INCLUDE_DIR}
-    -c ${SOURCE} -o ${HOST}.obj)
-run(${LLD_LINK} /nologo /nodefaultlib /entry:kwo_entry /subsystem:console /out:${HOST}
-    ${HOST}.obj ${IMPORT_LIBRARY})
+string(REPLACE "|" ";" sources "${SOURCES}")
+string(REPLACE "|" ";" flags "${FLAGS}")
+string(REPLACE "|" ";" libraries "${LIBRARIES}")
+set(objects "")
+foreach(source IN LISTS sources)
+  get_filename_component(name ${source} NAME_WE)
+  set(object ${HOST}.${name}.obj)
+  run(${CLANG} --target=${TARGET} ${flags} -Wall -Wextra -Werror -I${INCLUDE_DIR}
+      -isystem ${SYSTEM_INCLUDE_DIR} -c ${source} -o ${object})
+  list(APPEND objects ${object})
+endforeach()
+# /safeseh:no: the MinGW-w64 runtime import libraries carry no safe exception handler tables.
+run(${LLD_LINK} /nologo /nodefaultlib /safeseh:no /entry:kwo_entry /subsystem:console
+    /out:${HOST} ${objects} ${libraries})
 
 execute_process(COMMAND ${OBJDUMP} -p ${HOST} OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -27,7 +39,11 @@ if(NOT imported STREQUAL expected)
 endif()
 message(STATUS "${HOST} imports the exports by their plain names")
 
-if(LAUNCHER)
+if(LAUNCHER AND EXPECTED)
+  run(${CMAKE_COMMAND} -DHOST=${HOST} -DEXPECTED=${EXPECTED} -DWORK_DIR=${WORK_DIR}
+      "-DLAUNCHER=${LAUNCHER}" -P ${CMAKE_CURRENT_LIST_DIR}/../../tests/c_host/run_import_host.cmake)
+  message(STATUS "${HOST} wrote the expected document")
+elseif(LAUNCHER)
   string(REPLACE "|" ";" launcher "${LAUNCHER}")
   get_filename_component(host_dir ${HOST} DIRECTORY)
   execute_process(COMMAND ${launcher} ${HOST} WORKING_DIRECTORY ${host_dir}

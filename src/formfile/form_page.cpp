@@ -5,8 +5,11 @@
 #include "path_services.hpp"
 
 #include "richtext/layout.hpp"
+#include "writer/call_output.hpp"
 #include "writer/document.hpp"
 #include "writer/export_guard.hpp"
+#include "writer/field_number.hpp"
+#include "writer/shapes.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -24,18 +27,20 @@ enum class RecordOutcome {
     malformed,   // shorter than its type's fields
 };
 
-void render_rect_record(FILE* out, std::span<const uint8_t> r) {
+// Each element record goes where KWO_Render_Rect, KWO_Render_RTF_String and
+// KWO_Render_Triangle would send it, into the page's output; none of them reads the reserved
+// fields. Called without the exports' guard, running out of memory ends the page.
+void render_rect_record(CallOutput& out, std::span<const uint8_t> r) {
     using namespace format::rect;
-    KWO_Render_Rect(out, format::read_signed(r, x1), format::read_signed(r, y1),
-                    format::read_signed(r, x2), format::read_signed(r, y2),
-                    format::read_signed(r, reserved12), format::read_signed(r, reserved14),
-                    format::read_signed(r, line_width), format::read_signed(r, reserved20),
-                    format::read_signed(r, fill_mode), format::read_field(r, colour));
+    ShortElement element;
+    render_rect(element, format::read_signed(r, x1), format::read_signed(r, y1),
+                format::read_signed(r, x2), format::read_signed(r, y2),
+                format::read_signed(r, line_width), format::read_signed(r, fill_mode),
+                format::read_field(r, colour), next_field_num());
+    out.append_element(element.view());
 }
 
-// KWO_Render_RTF_String reads none of the reserved fields. Called without the export's
-// guard, running out of memory there ends the page instead of dropping the text.
-void render_text_record(int xml_envelope, FILE* out, std::span<const uint8_t> r) {
+void render_text_record(int xml_envelope, CallOutput& out, std::span<const uint8_t> r) {
     using namespace format::text;
     const auto rich_text = r.subspan(RICH_TEXT);
     render_rich_text(
@@ -44,16 +49,16 @@ void render_text_record(int xml_envelope, FILE* out, std::span<const uint8_t> r)
         format::read_signed(r, size_switch), reinterpret_cast<const char*>(rich_text.data()));
 }
 
-void render_arrow_record(FILE* out, std::span<const uint8_t> r) {
+void render_arrow_record(CallOutput& out, std::span<const uint8_t> r) {
     using namespace format::arrow;
-    KWO_Render_Triangle(out, format::read_signed(r, x), format::read_signed(r, y1),
-                        format::read_signed(r, x2), format::read_signed(r, y2),
-                        format::read_signed(r, direction), format::read_signed(r, reserved14),
-                        format::read_signed(r, reserved16), format::read_signed(r, reserved20),
-                        format::read_signed(r, reserved24));
+    ShortElement element;
+    render_arrow(element, format::read_signed(r, x), format::read_signed(r, y1),
+                 format::read_signed(r, y2), format::read_signed(r, direction), next_field_num());
+    out.append_element(element.view());
 }
 
-void render_element_record(int xml_envelope, FILE* out, uint8_t type, std::span<const uint8_t> r) {
+void render_element_record(int xml_envelope, CallOutput& out, uint8_t type,
+                           std::span<const uint8_t> r) {
     switch (static_cast<format::RecordType>(type)) {
     case format::RecordType::rect:
         render_rect_record(out, r);
@@ -69,7 +74,7 @@ void render_element_record(int xml_envelope, FILE* out, uint8_t type, std::span<
     }
 }
 
-RecordOutcome render_form_record(int xml_envelope, FILE* out, std::span<const uint8_t> r) {
+RecordOutcome render_form_record(int xml_envelope, CallOutput& out, std::span<const uint8_t> r) {
     if (r.size() < format::record_header::SIZE) {
         return RecordOutcome::malformed;
     }
@@ -115,7 +120,7 @@ const FormDirEntry& find_form_or_first(const std::vector<FormDirEntry>& director
 
 // Walks the records from the reader's position; 0 when the walk ended as the format says,
 // 1 when it met a record it could not read or use.
-int walk_form_records(int xml_envelope, FILE* out, FormRecordReader& records) {
+int walk_form_records(int xml_envelope, CallOutput& out, FormRecordReader& records) {
     for (;;) {
         const std::span<const uint8_t> record = records.next();
         if (record.empty()) {
@@ -135,7 +140,8 @@ int walk_form_records(int xml_envelope, FILE* out, FormRecordReader& records) {
 
 int render_form_page(int xml_envelope, FILE* out, int page, const char* path,
                      const char* form_name) {
-    write_page_block(out, page);
+    CallOutput output(out);
+    write_page_block(output, page);
     if (!path || !form_name) {
         return 1;
     }
@@ -147,14 +153,15 @@ int render_form_page(int xml_envelope, FILE* out, int page, const char* path,
     if (!form_file->records.seek(entry.offset)) {
         return 1;
     }
-    return walk_form_records(xml_envelope, out, form_file->records);
+    return walk_form_records(xml_envelope, output, form_file->records);
 }
 
 } // namespace
 } // namespace kwo
 
-extern "C" KWO_API int KWO_VOXL_Render(int xml_envelope, FILE* out, int page, const char* path,
-                                       const char* form_name) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_VOXL_Render(int xml_envelope, FILE* out, int page,
+                                                const char* path,
+                                                const char* form_name) KWO_NOEXCEPT {
     if (!out) {
         return 1;
     }

@@ -15,7 +15,6 @@
 
 #include "KWORenderMgmt.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace kwo {
@@ -32,6 +31,8 @@ constexpr int32_t SIZE_NINE = 9;
 constexpr int32_t SIZE_EIGHTEEN = 18;
 constexpr int32_t SIZE_SWITCH_THRESHOLD = 2;
 constexpr int32_t BASE_SHIFT = 200;
+
+using PendingText = ByteBuffer<256>;
 
 // Positions are formed in 32-bit arithmetic and wrap rather than overflow.
 constexpr int32_t add_wrapping(int32_t a, int32_t b) {
@@ -51,7 +52,7 @@ constexpr int32_t line_height(int32_t size) {
 // The caller's parameters for the whole string.
 struct RichTextCall {
     int xml_envelope;
-    std::FILE* out;
+    CallOutput& out;
     int32_t x;
     int32_t y;
     int32_t font;
@@ -68,10 +69,11 @@ struct RichTextLayout {
           n(call.n), base_y(call.y) {
         first.size = call.size;
         first.font = call.font;
+        tab_stops[0] = 0;
     }
 
     int xml_envelope;
-    std::FILE* out;
+    CallOutput& out;
     int32_t x;
     int32_t size_switch;
     int32_t n;
@@ -81,8 +83,9 @@ struct RichTextLayout {
     BlockValues current;
     BlockValues* active = &first;
 
-    // Entry 0 stays 0; 132 bytes are cheap to clear, and a stop never read uncleared.
-    TabStops tab_stops{};
+    // Left unset but for entry 0: the layout reads stops 1 to the first block's count only,
+    // and the 's' code that set that count wrote them all.
+    TabStops tab_stops;
     int32_t tab_offset = 0;
     int32_t tab_index = 0;
     int32_t base_y;
@@ -92,7 +95,7 @@ struct RichTextLayout {
     int32_t pending_y = 0;
     int32_t next_x = 0;
     int32_t next_y = 0;
-    ByteBuffer<256> pending_text;
+    PendingText pending_text;
 };
 
 void write_pending_run(const RichTextLayout& s) {
@@ -158,9 +161,10 @@ void finish_first_block(RichTextLayout& s) {
     s.active = &s.current;
 }
 
-// A tab that ends a block's text moves to the next tab stop.
-void apply_trailing_tab(RichTextLayout& s) {
-    if (s.pending_text.empty() || static_cast<uint8_t>(s.pending_text.back()) != TAB) {
+// A tab that ends a block's text moves to the next tab stop. last_byte is the pending run's
+// last byte.
+void apply_trailing_tab(RichTextLayout& s, uint8_t last_byte) {
+    if (s.pending_text.empty() || last_byte != TAB) {
         return;
     }
     s.pending_text.pop_back();
@@ -185,16 +189,67 @@ void apply_trailing_tab(RichTextLayout& s) {
     }
 }
 
-// Appends the block's text, from pos up to its terminator or the end of the stream, and
-// returns the position after the terminator.
-std::size_t append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
+// The offset of the first terminator in bytes, or bytes.size(). Block texts are mostly a
+// few dozen bytes, for which a library call costs more than the search: eight bytes are
+// tested at a time while eight are left, the rest one by one.
+std::size_t terminator_offset(std::span<const uint8_t> bytes) {
+    static_assert(BLOCK_TERMINATOR == 0, "the word test looks for a zero byte");
+    constexpr uint64_t ONES = 0x0101010101010101u;
+    constexpr uint64_t HIGHS = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (; bytes.size() - at >= 8; at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (((word - ONES) & ~word & HIGHS) != 0) {
+            break; // a zero byte among these eight
+        }
+    }
+    while (at < bytes.size() && bytes[at] != BLOCK_TERMINATOR) {
+        ++at;
+    }
+    return at;
+}
+
+// Appends text to the run; up to 16 bytes by two copies of fixed size that may overlap, which
+// compile to plain moves, longer text by memcpy.
+void copy_text(PendingText& run, std::span<const uint8_t> text) {
+    const auto* from = reinterpret_cast<const char*>(text.data());
+    const std::size_t size = text.size();
+    char* at = run.room(size);
+    if (size >= 8 && size <= 16) {
+        std::memcpy(at, from, 8);
+        std::memcpy(at + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(at, from, 4);
+        std::memcpy(at + size - 4, from + size - 4, 4);
+    } else if (size > 0 && size < 4) {
+        at[0] = from[0];
+        at[size / 2] = from[size / 2];
+        at[size - 1] = from[size - 1];
+    } else if (size > 16) {
+        std::memcpy(at, from, size);
+    }
+    run.commit(at + size);
+}
+
+struct BlockText {
+    std::size_t next;  // the position after the terminator
+    uint8_t last_byte; // the pending run's last byte now, 0 when the run is empty
+};
+
+// Appends the block's text, from pos up to its terminator or the end of the stream. The run's
+// last byte is read from the stream when the block added any: the run was just copied, and
+// reading the copy back would wait for the copy's stores.
+BlockText append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
     const auto rest = stream.subspan(pos);
-    const auto* terminator =
-        static_cast<const uint8_t*>(std::memchr(rest.data(), BLOCK_TERMINATOR, rest.size()));
-    const std::size_t length =
-        terminator ? static_cast<std::size_t>(terminator - rest.data()) : rest.size();
-    s.pending_text.append({reinterpret_cast<const char*>(rest.data()), length});
-    return terminator ? pos + length + 1 : stream.size();
+    const std::size_t length = terminator_offset(rest);
+    const bool terminated = length < rest.size();
+    copy_text(s.pending_text, rest.first(length));
+    const uint8_t last_byte = length != 0 ? rest[length - 1]
+                              : s.pending_text.empty()
+                                  ? uint8_t{0}
+                                  : static_cast<uint8_t>(s.pending_text.back());
+    return {terminated ? pos + length + 1 : stream.size(), last_byte};
 }
 
 void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
@@ -205,7 +260,8 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
         s.active->attribute &= ATTRIBUTE_MASK;
         const int32_t g = apply_size_rules(s);
         apply_block_to_pending_run(s, g);
-        pos = append_block_text(s, stream, pos);
+        const BlockText text = append_block_text(s, stream, pos);
+        pos = text.next;
         if (first_block) {
             finish_first_block(s);
             first_block = false;
@@ -215,7 +271,7 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
         s.pending.size = s.current.size;
         s.pending_x = s.next_x;
         s.pending_y = s.next_y;
-        apply_trailing_tab(s);
+        apply_trailing_tab(s, text.last_byte);
     }
     if (!s.pending_text.empty()) {
         write_pending_run(s);
@@ -224,10 +280,10 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
 
 } // namespace
 
-void render_rich_text(int xml_envelope, std::FILE* out, int length, int x, int y, int font,
+void render_rich_text(int xml_envelope, CallOutput& out, int length, int x, int y, int font,
                       int size, int size_switch, const char* text) {
     const int32_t n = next_field_num();
-    if (!out || !text || length <= 0) {
+    if (!text || length <= 0) {
         return;
     }
     RichTextLayout layout({
@@ -246,11 +302,17 @@ void render_rich_text(int xml_envelope, std::FILE* out, int length, int x, int y
 
 } // namespace kwo
 
-extern "C" KWO_API int KWO_Render_RTF_String(int xml_envelope, FILE* out, int length, int x, int y,
-                                             int, int, int font, int size, int size_switch, int,
-                                             const char* text) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_RTF_String(int xml_envelope, FILE* out, int length,
+                                                      int x, int y, int, int, int font, int size,
+                                                      int size_switch, int,
+                                                      const char* text) KWO_NOEXCEPT {
+    if (!out) {
+        kwo::next_field_num();
+        return 0;
+    }
     return kwo::call_guarded(0, [&] {
-        kwo::render_rich_text(xml_envelope, out, length, x, y, font, size, size_switch, text);
+        kwo::CallOutput output(out);
+        kwo::render_rich_text(xml_envelope, output, length, x, y, font, size, size_switch, text);
         return 0;
     });
 }

@@ -1,14 +1,14 @@
 // The rich text layout behind KWO_Render_RTF_String.
 #pragma once
 
-#include <cstdio>
+#include "writer/call_output.hpp"
 
 namespace kwo {
 
-// KWO_Render_RTF_String without its guard: it takes the field number first, then lets
-// std::bad_alloc reach the caller, so that a form page that runs out of memory stops there
-// instead of going on without the text.
-void render_rich_text(int xml_envelope, std::FILE* out, int length, int x, int y, int font,
+// KWO_Render_RTF_String without its guard, into the call's output: it takes the field number
+// first, then lets std::bad_alloc reach the caller, so that a form page that runs out of
+// memory stops there instead of going on without the text.
+void render_rich_text(int xml_envelope, CallOutput& out, int length, int x, int y, int font,
                       int size, int size_switch, const char* text);
 
 } // namespace kwo

@@ -12,11 +12,29 @@ void BlockWriter::append_string(std::string_view bytes, const EscapedForm& form)
     for (std::size_t start = 0; start < bytes.size(); start += PIECE) {
         const std::string_view piece = bytes.substr(start, PIECE);
         char* at = room(piece.size() * MAX_ESCAPED_SIZE);
-        for (char c : piece) {
-            // Every replacement is copied whole; the cursor moves by its real size.
+        // Every replacement is copied whole; the cursor moves by its real size.
+        const auto put = [&at, &form](char c) {
             const Escaped& escaped = form[c];
             std::memcpy(at, escaped.bytes, MAX_ESCAPED_SIZE);
             at += escaped.size;
+        };
+        // Eight bytes that no form changes, as most are, are copied whole.
+        const char* from = piece.data();
+        std::size_t left = piece.size();
+        for (; left >= 8; left -= 8, from += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, from, 8);
+            if (EscapedForm::may_change(word)) {
+                for (int k = 0; k < 8; ++k) {
+                    put(from[k]);
+                }
+            } else {
+                std::memcpy(at, &word, 8);
+                at += 8;
+            }
+        }
+        for (; left > 0; --left) {
+            put(*from++);
         }
         commit(at);
     }

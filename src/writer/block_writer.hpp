@@ -21,6 +21,10 @@ namespace kwo {
 // One block of lines; every writer of the library builds its output in one.
 class BlockWriter {
   public:
+    // Held in place (on the stack for a local): a call's elements fit in it unless one is
+    // a long text.
+    static constexpr std::size_t INLINE_CAPACITY = 8192;
+
     // ".K " followed by the bytes in a one-byte form (a caller's string plain by default),
     // and "\n".
     void property_text(char key, std::string_view value, const ByteForm& form = CALLER_PLAIN) {
@@ -46,6 +50,8 @@ class BlockWriter {
     char* room(std::size_t extra) { return bytes_.room(extra); }
     void commit(char* end) noexcept { bytes_.commit(end); }
 
+    void clear() noexcept { bytes_.clear(); }
+
     std::size_t size() const noexcept { return bytes_.size(); }
     std::string_view view() const noexcept { return bytes_.view(); }
 
@@ -56,19 +62,37 @@ class BlockWriter {
     }
 
   private:
+    // Eight bytes at a time are copied whole unless one of them may be a byte the form
+    // changes; those eight and the last few go through the table. (A table lookup for every
+    // byte alone is vectorised into a gather that stalls on its own stores.)
     static char* put_string(char* at, std::string_view bytes, const ByteForm& form) noexcept {
-        for (char c : bytes) {
-            *at++ = form[c];
+        const char* from = bytes.data();
+        std::size_t left = bytes.size();
+        for (; left >= 8; left -= 8, from += 8, at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, from, 8);
+            if (form.may_change(word)) {
+                for (int k = 0; k < 8; ++k) {
+                    at[k] = form[from[k]];
+                }
+            } else {
+                std::memcpy(at, &word, 8);
+            }
+        }
+        for (; left > 0; --left) {
+            *at++ = form[*from++];
         }
         return at;
     }
 
-    ByteBuffer<512> bytes_;
+    ByteBuffer<INLINE_CAPACITY> bytes_;
 };
 
-// Short lines (a keyword, or a key and a number or a few bytes) appended to a block through
-// one room check for all of them. Use it as a temporary: the lines join the block at the
-// end of the statement.
+struct ShortElement;
+
+// Short lines (a keyword, or a key and a number or a few bytes) appended to a block, or to a
+// short element, through one room check for all of them. Use it as a temporary: the lines
+// join the block at the end of the statement.
 //
 //     LineWriter(block, 3).keyword("BOX").number('X', x).number('N', n, 4);
 class LineWriter {
@@ -78,9 +102,10 @@ class LineWriter {
 
     // Room for line_count lines.
     LineWriter(BlockWriter& block, std::size_t line_count)
-        : block_(block), at_(block.room(line_count * MAX_LINE_SIZE)),
+        : block_(&block), at_(block.room(line_count * MAX_LINE_SIZE)),
           end_(at_ + line_count * MAX_LINE_SIZE) {}
-    ~LineWriter() { block_.commit(at_); }
+    inline LineWriter(ShortElement& element, std::size_t line_count);
+    inline ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
@@ -154,9 +179,34 @@ class LineWriter {
                                           "80818283848586878889"
                                           "90919293949596979899";
 
-    BlockWriter& block_;
+    BlockWriter* block_ = nullptr;
+    ShortElement* element_ = nullptr;
     char* at_;
     char* end_; // checked in debug builds only
 };
+
+// A BOX, LINE or ARROW: a few short lines, built in place and written in one piece.
+struct ShortElement {
+    static constexpr std::size_t MAX_LINES = 8;
+
+    char bytes[MAX_LINES * LineWriter::MAX_LINE_SIZE];
+    std::size_t size = 0;
+
+    std::string_view view() const noexcept { return {bytes, size}; }
+};
+
+LineWriter::LineWriter(ShortElement& element, std::size_t line_count)
+    : element_(&element), at_(element.bytes + element.size),
+      end_(at_ + line_count * MAX_LINE_SIZE) {
+    assert(element.size + line_count * MAX_LINE_SIZE <= sizeof element.bytes);
+}
+
+LineWriter::~LineWriter() {
+    if (block_) {
+        block_->commit(at_);
+    } else {
+        element_->size = static_cast<std::size_t>(at_ - element_->bytes);
+    }
+}
 
 } // namespace kwo

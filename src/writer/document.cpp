@@ -83,18 +83,18 @@ int write_end(int xml_envelope, std::FILE* out) {
 
 } // namespace
 
-void write_page_block(std::FILE* out, int32_t page) {
-    BlockWriter block;
+void write_page_block(CallOutput& out, int32_t page) {
+    BlockWriter& block = out.block();
     LineWriter(block, 2).keyword("PAGE").number('P', page, 2);
     block.append(".O 0\n.M 0\n.F L\n.2 0\n");
-    block.write_to(out);
+    out.end_element();
 }
 
 } // namespace kwo
 
-extern "C" KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s,
-                                       const char* l, const char* user_guid,
-                                       const char* password_guid) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_WriteHeader(int xml_envelope, FILE* out, int p, const char* s,
+                                                const char* l, const char* user_guid,
+                                                const char* password_guid) KWO_NOEXCEPT {
     if (!out) {
         return -1;
     }
@@ -103,7 +103,7 @@ extern "C" KWO_API int KWO_WriteHeader(int xml_envelope, FILE* out, int p, const
     });
 }
 
-extern "C" KWO_API int KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_WriteEnd(int xml_envelope, FILE* out) KWO_NOEXCEPT {
     if (!out) {
         return -1;
     }

@@ -1,4 +1,6 @@
 // BOX, LINE and ARROW elements.
+#include "shapes.hpp"
+
 #include "block_writer.hpp"
 #include "export_guard.hpp"
 #include "field_number.hpp"
@@ -32,10 +34,9 @@ int32_t box_shade(uint32_t colour, int32_t fill_mode) {
     }
 }
 
-void write_box(std::FILE* out, int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t shade,
+void write_box(ShortElement& out, int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t shade,
                int32_t m, int32_t n) {
-    BlockWriter block;
-    LineWriter(block, 8)
+    LineWriter(out, 8)
         .keyword("BOX")
         .number('X', to_page_x(x1))
         .number('Y', to_page_y(y1))
@@ -44,13 +45,11 @@ void write_box(std::FILE* out, int32_t x1, int32_t y1, int32_t dx, int32_t dy, i
         .number('S', shade)
         .number('T', (m + 9) / 10)
         .number('N', n, 4);
-    block.write_to(out);
 }
 
-void write_line(std::FILE* out, int32_t x1, int32_t y1, int32_t w, int32_t h, int32_t m,
+void write_line(ShortElement& out, int32_t x1, int32_t y1, int32_t w, int32_t h, int32_t m,
                 int32_t n) {
-    BlockWriter block;
-    LineWriter(block, 7)
+    LineWriter(out, 7)
         .keyword("LINE")
         .number('X', to_page_x(x1))
         .number('Y', to_page_y(y1))
@@ -58,11 +57,10 @@ void write_line(std::FILE* out, int32_t x1, int32_t y1, int32_t w, int32_t h, in
         .number('H', to_page_extent(h))
         .number('T', m / 10 - 1)
         .number('N', n, 4);
-    block.write_to(out);
 }
 
-void render_rect(std::FILE* out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m,
-                 int32_t fill_mode, uint32_t colour, int32_t n) {
+void write_rect(ShortElement& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m,
+                int32_t fill_mode, uint32_t colour, int32_t n) {
     if (x1 > RECT_MAX_LEFT) {
         return;
     }
@@ -104,7 +102,8 @@ char arrow_letter(int32_t direction) {
     }
 }
 
-void render_arrow(std::FILE* out, int32_t x, int32_t y1, int32_t y2, int32_t direction, int32_t n) {
+void write_arrow(ShortElement& out, int32_t x, int32_t y1, int32_t y2, int32_t direction,
+                 int32_t n) {
     const char letter = arrow_letter(direction);
     if (letter == 0) {
         return;
@@ -119,40 +118,59 @@ void render_arrow(std::FILE* out, int32_t x, int32_t y1, int32_t y2, int32_t dir
         y = letter == 'U' ? y2 - 120 : y2 - 230;
     }
     y = low16(y);
-    BlockWriter block;
-    LineWriter(block, 6)
+    LineWriter(out, 6)
         .keyword("ARROW")
         .number('X', to_page_x(x))
         .number('Y', to_page_y(y))
         .number('T', thick)
         .text('O', std::string_view(&letter, 1))
         .number('N', n, 4);
-    block.write_to(out);
 }
 
 } // namespace
+
+void write_element(const ShortElement& element, std::FILE* out) noexcept {
+    if (element.size != 0) {
+        std::fwrite(element.bytes, 1, element.size, out);
+    }
+}
+
+void render_rect(ShortElement& out, int x1, int y1, int x2, int y2, int m, int fill_mode,
+                 uint32_t colour, int32_t n) {
+    write_rect(out, low16(x1), low16(y1), low16(x2), low16(y2), low16(m), low16(fill_mode), colour,
+               n);
+}
+
+void render_arrow(ShortElement& out, int x, int y1, int y2, int direction, int32_t n) {
+    write_arrow(out, low16(x), low16(y1), low16(y2), low16(direction), n);
+}
+
 } // namespace kwo
 
-extern "C" KWO_API int KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int, int, int m,
-                                       int32_t, int fill_mode, uint32_t colour) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_Rect(FILE* out, int x1, int y1, int x2, int y2, int, int,
+                                                int m, int32_t, int fill_mode,
+                                                uint32_t colour) KWO_NOEXCEPT {
     const int32_t n = kwo::next_field_num();
     if (out) {
         kwo::call_guarded(0, [&] {
-            kwo::render_rect(out, kwo::low16(x1), kwo::low16(y1), kwo::low16(x2), kwo::low16(y2),
-                             kwo::low16(m), kwo::low16(fill_mode), colour, n);
+            kwo::ShortElement element;
+            kwo::render_rect(element, x1, y1, x2, y2, m, fill_mode, colour, n);
+            kwo::write_element(element, out);
             return 0;
         });
     }
     return 0;
 }
 
-extern "C" KWO_API int KWO_Render_Triangle(FILE* out, int x, int y1, int, int y2, int direction,
-                                           int, int32_t, int, int32_t) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_Triangle(FILE* out, int x, int y1, int, int y2,
+                                                    int direction, int, int32_t, int,
+                                                    int32_t) KWO_NOEXCEPT {
     const int32_t n = kwo::next_field_num();
     if (out) {
         kwo::call_guarded(0, [&] {
-            kwo::render_arrow(out, kwo::low16(x), kwo::low16(y1), kwo::low16(y2),
-                              kwo::low16(direction), n);
+            kwo::ShortElement element;
+            kwo::render_arrow(element, x, y1, y2, direction, n);
+            kwo::write_element(element, out);
             return 0;
         });
     }

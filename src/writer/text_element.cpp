@@ -41,11 +41,11 @@ int32_t text_size(int32_t h) {
 
 void emit_text_element(int32_t x, int32_t y, int32_t h, int32_t attribute, int32_t n,
                        std::string_view text, std::string_view style, int xml_envelope,
-                       std::FILE* out) {
+                       CallOutput& out) {
     if (is_blank(text)) {
         return;
     }
-    BlockWriter block;
+    BlockWriter& block = out.block();
     LineWriter(block, 7)
         .keyword("TEXT")
         .number('X', to_page_x(x))
@@ -54,17 +54,22 @@ void emit_text_element(int32_t x, int32_t y, int32_t h, int32_t attribute, int32
         .number('B', label_attribute(text, attribute) - ATTRIBUTE_PLAIN)
         .text('A', "0")
         .number('N', n, 4);
-    if (!style.empty()) {
+    const bool envelope = envelope_on(xml_envelope);
+    if (!style.empty() && envelope) {
+        block.append(".S ");
+        block.append_string(style, CALLER_XML);
+        block.append('\n');
+    } else if (!style.empty()) {
         block.property_text('S', style);
     }
-    if (envelope_on(xml_envelope)) {
+    if (envelope) {
         block.append(".E ");
         block.append_string(text, TEXT_ENVELOPE);
         block.append('\n');
     } else {
         block.property_text('E', text, TEXT_PLAIN);
     }
-    block.write_to(out);
+    out.end_element();
 }
 
 } // namespace kwo

@@ -49,17 +49,18 @@ ValuePlacement value_placement(int32_t kind, uint32_t variant) {
 } // namespace
 } // namespace kwo
 
-extern "C" KWO_API int KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y,
-                                              int32_t kind, uint32_t variant, int,
-                                              const char* text) KWO_NOEXCEPT {
+extern "C" KWO_API int KWO_CALL KWO_Render_ValueString(int xml_envelope, FILE* out, int x, int y,
+                                                       int32_t kind, uint32_t variant, int,
+                                                       const char* text) KWO_NOEXCEPT {
     const int32_t n = kwo::next_field_num();
     if (!out || !text || *text == '\0') {
         return 0;
     }
     return kwo::call_guarded(0, [&] {
         const kwo::ValuePlacement place = kwo::value_placement(kind, variant);
+        kwo::CallOutput output(out);
         kwo::emit_text_element(kwo::low16(x) + place.dx, kwo::low16(y) + place.dy, kwo::VALUE_SIZE,
-                               place.attribute, n, text, place.style, xml_envelope, out);
+                               place.attribute, n, text, place.style, xml_envelope, output);
         return 0;
     });
 }

@@ -4,20 +4,24 @@
 #ifndef KWO_TEST_SAMPLE_DOCUMENT_H
 #define KWO_TEST_SAMPLE_DOCUMENT_H
 
+#include "KWORenderMgmt.h"
+
 #include <stdint.h>
 #include <stdio.h>
 
-typedef int (*kwo_init_field_num_fn)(int);
-typedef void (*kwo_file_close_fn)(void);
-typedef int (*kwo_write_header_fn)(int, FILE*, int, const char*, const char*, const char*,
-                                   const char*);
-typedef int (*kwo_write_end_fn)(int, FILE*);
-typedef int (*kwo_rect_fn)(FILE*, int, int, int, int, int, int, int, int32_t, int, uint32_t);
-typedef int (*kwo_triangle_fn)(FILE*, int, int, int, int, int, int, int32_t, int, int32_t);
-typedef int (*kwo_value_string_fn)(int, FILE*, int, int, int32_t, uint32_t, int, const char*);
-typedef int (*kwo_rtf_string_fn)(int, FILE*, int, int, int, int, int, int, int, int, int,
-                                 const char*);
-typedef int (*kwo_render_form_fn)(int, FILE*, int, const char*, const char*);
+typedef int(KWO_CALL* kwo_init_field_num_fn)(int);
+typedef void(KWO_CALL* kwo_file_close_fn)(void);
+typedef int(KWO_CALL* kwo_write_header_fn)(int, FILE*, int, const char*, const char*, const char*,
+                                           const char*);
+typedef int(KWO_CALL* kwo_write_end_fn)(int, FILE*);
+typedef int(KWO_CALL* kwo_rect_fn)(FILE*, int, int, int, int, int, int, int, int32_t, int,
+                                   uint32_t);
+typedef int(KWO_CALL* kwo_triangle_fn)(FILE*, int, int, int, int, int, int, int32_t, int, int32_t);
+typedef int(KWO_CALL* kwo_value_string_fn)(int, FILE*, int, int, int32_t, uint32_t, int,
+                                           const char*);
+typedef int(KWO_CALL* kwo_rtf_string_fn)(int, FILE*, int, int, int, int, int, int, int, int, int,
+                                         const char*);
+typedef int(KWO_CALL* kwo_render_form_fn)(int, FILE*, int, const char*, const char*);
 
 struct kwo_exports {
     kwo_init_field_num_fn init_field_num;

@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Render, inspect and build form files with the KWORenderMgmt library.",
                  "kworender"};
     app.set_version_flag("--version", "kworender " KWO_VERSION_STRING);
+    // Options start with - on Windows too, so that /kwo/forms/f.vxo is a file there as well.
+    // Set before the subcommands are added, which take it over.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     kworender::use_help_format(app);
     app.failure_message(kworender::mistake_message);

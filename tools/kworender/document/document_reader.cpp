@@ -272,6 +272,14 @@ ReadResult visit_document(const io::LineSource& source, const DocumentVisitor& v
                           std::size_t max_errors) {
     LineCursor lines(source);
     ReadResult result;
+    // A host that opened its stream "w" on Windows had every line feed written as CR LF: one
+    // problem with its cure, not a failure on each line and a false one at the end.
+    if (lines.ends_in_crlf()) {
+        result.error = ReadError{1, "the lines end in CR LF, not a line feed alone, as a "
+                                    "stream opened in text mode writes them: open it with "
+                                    "\"wb\""};
+        return result;
+    }
     Document& document = result.document;
     document.envelope = read_envelope_open(lines);
     const ContentForm form = document.envelope ? ContentForm::envelope : ContentForm::plain;

@@ -74,6 +74,10 @@ bool LineCursor::at_end() {
     return !failed() && !next_raw();
 }
 
+bool LineCursor::ends_in_crlf() {
+    return next_raw() && state_ == LineState::carriage_return && line_.ends_with('\r');
+}
+
 std::optional<std::string_view> LineCursor::peek() {
     if (failed() || !next_raw()) {
         return std::nullopt;

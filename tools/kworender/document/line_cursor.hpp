@@ -26,6 +26,9 @@ class LineCursor {
     std::optional<std::string_view> peek();
     void advance();
     bool at_end();
+    // Whether the next line ends in CR LF (or, as the last line, in CR), whatever else it
+    // holds.
+    bool ends_in_crlf();
 
     // Takes the next line when it is exactly line; a failure otherwise.
     void expect(std::string_view line);

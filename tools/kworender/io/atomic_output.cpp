@@ -16,7 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <random>
+#include <windows.h>
 #endif
 
 namespace kworender::io {
@@ -152,6 +157,17 @@ void take_over_attributes(int fd, const struct stat& old) {
     ::fchmod(fd, mode);
 }
 
+#else
+
+// The attributes that belong to the file replaced and so go over to the new one, as its
+// mode does on POSIX.
+constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+DWORD settable(DWORD attributes) {
+    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
 #endif
 
 } // namespace
@@ -267,7 +283,8 @@ void AtomicOutput::commit() {
 
 #else
 
-// Windows: the same temporary file and rename, without the attributes and links of POSIX.
+// Windows: the same temporary file and rename, with the old file's attributes kept; no links
+// are followed.
 AtomicOutput::AtomicOutput(const std::string& target) : target_(target), final_(target) {
     if (target_ == "-") {
         stream_ = stdout;
@@ -317,9 +334,25 @@ void AtomicOutput::commit() {
     if (!written || closed != 0) {
         throw ToolError(target_ + ": cannot write: " + error_text());
     }
+    // The new file takes the old one's attributes before it takes its name. A read-only file
+    // cannot be replaced, so it loses that attribute first, and gets it back if the rename
+    // fails.
+    const DWORD old = ::GetFileAttributesA(final_.c_str());
+    const bool replacing = old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY);
+    if (replacing) {
+        ::SetFileAttributesA(temporary_.c_str(), settable(old & KEPT_ATTRIBUTES));
+        if (old & FILE_ATTRIBUTE_READONLY) {
+            ::SetFileAttributesA(final_.c_str(), settable(old & ~DWORD{FILE_ATTRIBUTE_READONLY}));
+        }
+    }
     std::error_code error;
     fs::rename(temporary_, final_, error);
     if (error) {
+        if (replacing) {
+            ::SetFileAttributesA(final_.c_str(), old);
+            // So that the destructor can remove it.
+            ::SetFileAttributesA(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
         throw ToolError(target_ + ": cannot replace: " + error.message());
     }
     committed_ = true;

@@ -205,6 +205,26 @@ TEST(DocumentReader, StopsAtTheFirstLineThatDoesNotBelong) {
     }
 }
 
+// A stream opened "w" on Windows: every line end CR LF. Reading on after errors, as check
+// does, still gives the one problem, and not a false one for each line or for the end.
+TEST(DocumentReader, ReportsACrLfDocumentAsOneProblemWithItsCure) {
+    for (const char* name : {PLAIN, ENVELOPE}) {
+        SCOPED_TRACE(name);
+        std::string text;
+        for (const char c : fixture(name)) {
+            text += c == '\n' ? "\r\n" : std::string(1, c);
+        }
+        const ReadResult result = read_document(text, 20);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->line, 1u);
+        EXPECT_EQ(result.error->message,
+                  "the lines end in CR LF, not a line feed alone, as a stream opened in text "
+                  "mode writes them: open it with \"wb\"");
+        EXPECT_TRUE(result.later_errors.empty());
+        EXPECT_EQ(result.errors_beyond_limit, 0u);
+    }
+}
+
 TEST(DocumentReader, NeedsTheLastLineFeed) {
     std::string text = fixture(PLAIN);
     text.pop_back();
