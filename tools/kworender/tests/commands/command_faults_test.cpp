@@ -209,7 +209,7 @@ TEST(Commands, CommandLineMistakesReadWell) {
         {{"render", "two_forms.vxo", "-o"}, "kworender: render: --output needs a value OUT ("},
         {{},
          "kworender: missing command, one of render, list, dump, build, richtext, check, "
-         "preview, diff, view (kworender --help shows the usage)"},
+         "json, preview, diff, view (kworender --help shows the usage)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
