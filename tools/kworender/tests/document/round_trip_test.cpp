@@ -30,10 +30,20 @@ TEST(RoundTrip, DecodesContentAndStringsToWhatTheHostGave) {
             c = ' ';
         }
     }
-    // The envelope drops 0x95, makes dashes hyphens, and its 0x9A, 0x9B and 0x9C stand for a
-    // toggle mark, a comma and 0xD7, whichever the host gave.
+    // The envelope writes every control byte but tab as a space, as XML wants; in its content
+    // it drops 0x95, makes dashes hyphens, and its 0x9A, 0x9B and 0x9C stand for a toggle
+    // mark, a comma and 0xD7, whichever the host gave.
+    std::string envelope_string = one_line;
+    for (char& c : envelope_string) {
+        if (c > 0 && c < 0x20 && c != '\t') {
+            c = ' ';
+        }
+    }
     std::string envelope_content;
     for (char c : one_line) {
+        if (c > 0 && c < 0x20 && c != '\t' && c != TOGGLE_MARK) {
+            c = ' ';
+        }
         switch (c) {
         case '\x95':
             break;
@@ -61,19 +71,21 @@ TEST(RoundTrip, DecodesContentAndStringsToWhatTheHostGave) {
 
     struct Case {
         int envelope;
+        std::string string;
         std::string content;
     };
-    for (const Case& c : {Case{PLAIN, plain_content}, Case{ENVELOPE, envelope_content}}) {
+    for (const Case& c : {Case{PLAIN, one_line, plain_content},
+                          Case{ENVELOPE, envelope_string, envelope_content}}) {
         SCOPED_TRACE(c.envelope);
         const ReadResult result = read_document(every_byte_document(c.envelope));
         ASSERT_FALSE(result.error) << result.error->message;
         const Document& document = result.document;
-        EXPECT_EQ(document.form_title, one_line);
-        EXPECT_EQ(document.language, one_line);
+        EXPECT_EQ(document.form_title, c.string);
+        EXPECT_EQ(document.language, c.string);
         if (c.envelope) {
             ASSERT_TRUE(document.envelope);
-            EXPECT_EQ(document.envelope->user_guid, one_line);
-            EXPECT_EQ(document.envelope->password_guid, one_line);
+            EXPECT_EQ(document.envelope->user_guid, c.string);
+            EXPECT_EQ(document.envelope->password_guid, c.string);
         }
         ASSERT_EQ(document.pages.size(), 1u);
         ASSERT_EQ(document.pages[0].elements.size(), 1u);
