@@ -3,6 +3,7 @@
 #include "formfile/form_file_reader.hpp"
 #include "formsource/form_source_builder.hpp"
 #include "io/atomic_output.hpp"
+#include "io/output.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 
@@ -47,7 +48,7 @@ void run_build(const BuildRequest& options) {
         const std::string line = error.line ? ":" + std::to_string(error.line) : "";
         throw io::ToolError(input.name() + line + ": " + error.what());
     }
-    io::write_file_atomically(options.output, file);
+    io::write_output(options.output, file);
     for (const formsource::SourceWarning& warning : warnings) {
         io::report("warning: " + input.name() + ":" + std::to_string(warning.line) + ": " +
                    warning.message);

@@ -5,7 +5,7 @@
 #include "document/document_reader.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
+#include "io/output.hpp"
 
 #include <cstddef>
 #include <memory>

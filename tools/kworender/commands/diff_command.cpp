@@ -5,7 +5,7 @@
 #include "document_input.hpp"
 #include "io/atomic_output.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
+#include "io/output.hpp"
 #include "pages/diff_page.hpp"
 
 #include <cstdio>
@@ -39,7 +39,7 @@ int run_diff(const DiffRequest& request) {
     if (!request.html.empty()) {
         const pages::DiffSides sides{old_document.document, new_document.document,
                                      old_document.name, new_document.name};
-        write_output(request.html, pages::diff_page(sides, difference, summary));
+        io::write_output(request.html, pages::diff_page(sides, difference, summary));
     }
     if (request.html != "-") {
         io::write_stdout(document::difference_lines(difference) + summary + '\n');
@@ -72,13 +72,8 @@ void add_diff_command(CLI::App& app) {
         int status = TROUBLE;
         try {
             status = run_diff(*request);
-        } catch (const io::ToolError& error) {
-            for (const std::string& message : error.messages()) {
-                io::report(message);
-            }
-        } catch (const std::bad_alloc&) {
-            // Said without allocating, as main says it; the status stays diff's.
-            std::fputs("kworender: out of memory\n", stderr);
+        } catch (...) {
+            io::report_current_exception(); // any trouble, and the status stays diff's
         }
         if (status != SAME) {
             throw CLI::RuntimeError(status);

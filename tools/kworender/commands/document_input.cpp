@@ -1,7 +1,6 @@
 #include "document_input.hpp"
 
 #include "check_command.hpp"
-#include "io/atomic_output.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 
@@ -11,11 +10,6 @@ NamedDocument load_document(const std::string& path) {
     io::LineInput input(path);
     document::Document document = read_checked_document(input.source(), input.name());
     return {input.name(), std::move(document)};
-}
-
-void write_output(const std::string& path, const std::string& text) {
-    io::write_file_atomically(path.empty() ? "-" : path,
-                              {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 } // namespace kworender

@@ -16,8 +16,4 @@ struct NamedDocument {
 // Throws ToolError with the messages check gives: "NAME: line 12: expected ...".
 NamedDocument load_document(const std::string& path);
 
-// Writes text to path as -o outputs are written (io/atomic_output.hpp), to standard output
-// when path is empty or "-".
-void write_output(const std::string& path, const std::string& text);
-
 } // namespace kworender

@@ -3,7 +3,7 @@
 #include "formfile/form_list.hpp"
 #include "io/form_file_input.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
+#include "io/output.hpp"
 
 #include <memory>
 

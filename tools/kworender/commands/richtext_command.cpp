@@ -8,7 +8,7 @@
 #include "io/quoted_bytes.hpp"
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
+#include "io/output.hpp"
 
 #include "KWORenderMgmt.h"
 

@@ -4,6 +4,7 @@
 #include "document/document_reader.hpp"
 #include "document_input.hpp"
 #include "io/atomic_output.hpp"
+#include "io/output.hpp"
 #include "io/input.hpp"
 #include "io/tool_error.hpp"
 #include "pages/view_page.hpp"
@@ -36,7 +37,7 @@ void run_view(const ViewRequest& request) {
         }
         named.document = std::move(result.document);
     }
-    write_output(request.output, pages::view_page(named.document, named.name));
+    io::write_output(request.output, pages::view_page(named.document, named.name));
 }
 
 } // namespace
