@@ -1,11 +1,11 @@
 // kworender: renders form files through the KWORenderMgmt library, lists and dumps them,
 // builds them from text sources, and checks and previews description documents.
 #include "commands/commands.hpp"
-#include "io/quoted_bytes.hpp"
-#include "io/tool_error.hpp"
 #include "io/atomic_output.hpp"
 #include "io/output.hpp"
+#include "io/quoted_bytes.hpp"
 #include "io/standard_descriptors.hpp"
+#include "io/tool_error.hpp"
 
 #include <CLI/CLI.hpp>
 #include <KWORenderMgmt.h>

@@ -3,8 +3,8 @@
 #include "formfile/form_file_reader.hpp"
 #include "formsource/form_source_builder.hpp"
 #include "io/atomic_output.hpp"
-#include "io/output.hpp"
 #include "io/line_input.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
 
 #include <memory>

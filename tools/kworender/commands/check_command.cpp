@@ -4,8 +4,8 @@
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "io/line_input.hpp"
-#include "io/tool_error.hpp"
 #include "io/output.hpp"
+#include "io/tool_error.hpp"
 
 #include <cstddef>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "document/document_diff.hpp"
 #include "document_input.hpp"
 #include "io/atomic_output.hpp"
-#include "io/tool_error.hpp"
 #include "io/output.hpp"
+#include "io/tool_error.hpp"
 #include "pages/diff_page.hpp"
 
 #include <cstdio>

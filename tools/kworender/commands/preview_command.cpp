@@ -9,9 +9,9 @@
 #include "io/form_file_input.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
+#include "io/output.hpp"
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
-#include "io/output.hpp"
 #include "pages/svg_page.hpp"
 
 #include <cstdio>

@@ -5,10 +5,10 @@
 #include "formsource/form_source_builder.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
+#include "io/output.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
-#include "io/output.hpp"
 
 #include "KWORenderMgmt.h"
 

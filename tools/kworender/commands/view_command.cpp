@@ -4,8 +4,8 @@
 #include "document/document_reader.hpp"
 #include "document_input.hpp"
 #include "io/atomic_output.hpp"
-#include "io/output.hpp"
 #include "io/input.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
 #include "pages/view_page.hpp"
 

@@ -62,8 +62,8 @@ extern "C" void remove_temporary_and_die(int signal_number) {
 // Every signal whose default action ends the process and that a process may catch, but
 // SIGXFSZ, which the tool ignores (report_file_size_limit_as_error).
 std::vector<int> ending_signals() {
-    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
-                                SIGBUS,  SIGFPE,  SIGSEGV, SIGUSR1, SIGUSR2, SIGPIPE,
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+                                SIGBUS,  SIGFPE,  SIGSEGV, SIGUSR1,   SIGUSR2, SIGPIPE,
                                 SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS};
 #ifdef SIGIO
     signals.push_back(SIGIO);
@@ -255,8 +255,8 @@ void refuse_input(int descriptor, const std::string& target) {
 } // namespace
 
 AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
-    const auto descriptor = target_ == "-" ? std::optional<int>(STDOUT_FILENO)
-                                           : named_descriptor(target_);
+    const auto descriptor =
+        target_ == "-" ? std::optional<int>(STDOUT_FILENO) : named_descriptor(target_);
     if (descriptor) {
         // Written into the descriptor where it stands, as the shell set it up: appended to a
         // file opened for appending, after what was written before.

@@ -44,7 +44,8 @@ void write_output(const std::string& target, std::string_view text) {
 }
 
 void write_output(const std::string& target, std::span<const std::uint8_t> bytes) {
-    write_output(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    write_output(target,
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace kworender::io

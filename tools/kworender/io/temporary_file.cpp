@@ -47,8 +47,8 @@ TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = stem + std::to_string(random());
-        const int descriptor = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY,
-                                     _S_IREAD | _S_IWRITE);
+        const int descriptor =
+            _open(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
         if (descriptor < 0) {
             if (errno != EEXIST) {
                 break;

@@ -8,11 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cerrno>
-#include <functional>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,8 +20,8 @@
 namespace kworender_test {
 
 struct ToolRun {
-    int status = -1; // the exit status, or -1 when a signal ended the process
-    int signal = 0;  // the signal that ended it
+    int status = -1;        // the exit status, or -1 when a signal ended the process
+    int signal = 0;         // the signal that ended it
     bool timed_out = false; // still running after ToolOptions::timeout_ms, and killed
     std::string out;
     std::string err;

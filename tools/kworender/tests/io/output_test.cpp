@@ -243,9 +243,9 @@ TEST(Output, RefusesToWriteOverAnInput) {
 // Every signal that ends the tool, sent once its temporary file is written, just before the
 // rename: it ends by that signal, the temporary file is gone and OUT is as it was.
 TEST(Output, ASignalThatEndsTheRunLeavesTheOldOutput) {
-    const int signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
-                           SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGIO,   SIGPWR,   SIGSYS,
-                           SIGRTMIN,  SIGRTMAX};
+    const int signals[] = {SIGINT,  SIGTERM,   SIGHUP,   SIGQUIT, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGPROF,  SIGPIPE, SIGXCPU, SIGIO,
+                           SIGPWR,  SIGSYS,    SIGRTMIN, SIGRTMAX};
     for (const int signal_number : signals) {
         SCOPED_TRACE(strsignal(signal_number));
         Workspace space;
@@ -280,11 +280,17 @@ TEST(Output, AFileSizeLimitIsAnOutputError) {
         const char* message;
     };
     const Case cases[] = {
-        {{"render", "in.vxo", "-o", "out.txt"}, false, 100,
+        {{"render", "in.vxo", "-o", "out.txt"},
+         false,
+         100,
          "kworender: out.txt: cannot write: File too large\n"},
-        {{"view", "in.vxo", "-o", "out.txt"}, false, 1000,
+        {{"view", "in.vxo", "-o", "out.txt"},
+         false,
+         1000,
          "kworender: out.txt: cannot write: File too large\n"},
-        {{"build", "in.src", "-o", "out.txt"}, false, 100,
+        {{"build", "in.src", "-o", "out.txt"},
+         false,
+         100,
          "kworender: out.txt: cannot write: File too large\n"},
         {{"render", "in.vxo"}, true, 100, "kworender: standard output: File too large\n"},
         {{"dump", "in.vxo"}, true, 100, "kworender: standard output: File too large\n"},
@@ -369,19 +375,31 @@ TEST(Output, NeverWritesAnInputThroughADescriptor) {
         const char* message;
     };
     const Case cases[] = {
-        {{"render", "in.vxo", "-o", "/dev/stdout"}, 1, -1,
+        {{"render", "in.vxo", "-o", "/dev/stdout"},
+         1,
+         -1,
          "kworender: standard output: Bad file descriptor\n"},
         {{"render", "in.vxo"}, 1, -1, "kworender: standard output: Bad file descriptor\n"},
         {{"list", "in.vxo"}, 1, -1, "kworender: standard output: Bad file descriptor\n"},
-        {{"render", "in.vxo", "-o", "/dev/fd/3"}, 3, -1,
+        {{"render", "in.vxo", "-o", "/dev/fd/3"},
+         3,
+         -1,
          "kworender: /dev/fd/3: is the input in.vxo itself; not writing over it\n"},
-        {{"render", "in.vxo", "-o", "/proc/self/fd/3"}, 3, -1,
+        {{"render", "in.vxo", "-o", "/proc/self/fd/3"},
+         3,
+         -1,
          "kworender: /proc/self/fd/3: is the input in.vxo itself; not writing over it\n"},
-        {{"build", "in.src", "-o", "/dev/fd/3"}, 3, -1,
+        {{"build", "in.src", "-o", "/dev/fd/3"},
+         3,
+         -1,
          "kworender: /dev/fd/3: is the input in.src itself; not writing over it\n"},
-        {{"render", "in.vxo", "-o", "/dev/fd/3"}, -1, 3,
+        {{"render", "in.vxo", "-o", "/dev/fd/3"},
+         -1,
+         3,
          "kworender: /dev/fd/3: is the input in.vxo itself; not writing over it\n"},
-        {{"render", "in.vxo"}, -1, 1,
+        {{"render", "in.vxo"},
+         -1,
+         1,
          "kworender: standard output: is the input in.vxo itself; not writing over it\n"},
         {{"check", "-"}, 0, -1, "kworender: standard input: Bad file descriptor\n"},
         {{"check", "/dev/stdin"}, 0, -1, "kworender: standard input: Bad file descriptor\n"},
