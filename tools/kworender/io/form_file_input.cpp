@@ -80,8 +80,10 @@ FormFileInput::FormFileInput(const std::string& name) : name_(input_name(name)),
     if (!copy_) {
         throw ToolError(name_ + ": cannot make a temporary copy: " + std::strerror(errno));
     }
+#ifndef _WIN32
     // The copy stands for the input: /proc/self/fd/N may name it as an output.
     remember_input(fileno(copy_.get()), name_);
+#endif
     std::vector<char> chunk(CHUNK_SIZE);
     std::uint64_t total = 0;
     bool ends_in_hole = false;
