@@ -21,10 +21,12 @@ std::size_t find_tag_end(std::string_view line, std::size_t from) {
                                : static_cast<std::size_t>(found - line.begin());
 }
 
-// An opening tag: the nearest '<' before the name is not "</".
+// The name that "guid>" ends is that of an opening tag: from the nearest '<' before it, not
+// "</", to this '>' with no other '>' between.
 bool opens(std::string_view line, std::size_t tag_end) {
     const std::size_t open = line.rfind('<', tag_end);
-    return open != std::string_view::npos && (open + 1 >= line.size() || line[open + 1] != '/');
+    return open != std::string_view::npos && line[open + 1] != '/' &&
+           line.find('>', open) == tag_end + GUID_TAG_END.size() - 1;
 }
 
 } // namespace
