@@ -296,19 +296,29 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
             }
             exists = true;
             created_target_ = true;
+            final_ = resolved_path(found.fd);
         }
     }
+    try {
+        open_found(found.fd, exists, info);
+    } catch (...) {
+        remove_created_target();
+        throw;
+    }
+}
+
+void AtomicOutput::open_found(int found, bool exists, const struct stat& info) {
     if (exists && S_ISDIR(info.st_mode)) {
         throw ToolError(target_ + ": cannot write: " + error_text(EISDIR));
     }
     if (exists) {
-        refuse_input(found.fd, target_);
+        refuse_input(found, target_);
     }
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or a FIFO is written in place, as cp does; renaming over it would
         // replace it with a regular file. Opened again through the descriptor already
         // found, so it is the very file the name led to.
-        int fd = ::open(proc_path(found.fd).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        int fd = ::open(proc_path(found).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
             fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); // no /proc here
         }
@@ -321,7 +331,7 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
         }
         return;
     }
-    final_ = exists ? resolved_path(found.fd) : target_;
+    final_ = exists ? resolved_path(found) : target_;
     if (final_.empty()) {
         struct stat link {};
         if (::lstat(target_.c_str(), &link) != 0 || S_ISLNK(link.st_mode)) {
@@ -355,12 +365,17 @@ AtomicOutput::~AtomicOutput() {
         }
         disarm_removal();
     }
-    if (created_target_ && !committed_) {
-        // Still the empty file made for this output: nothing else was written there.
-        struct stat info {};
-        if (::lstat(final_.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
-            ::unlink(final_.c_str());
-        }
+    if (!committed_) {
+        remove_created_target();
+    }
+}
+
+void AtomicOutput::remove_created_target() const {
+    // Only while it is still the empty file made for this output.
+    struct stat info {};
+    if (created_target_ && !final_.empty() && ::lstat(final_.c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode) && info.st_size == 0) {
+        ::unlink(final_.c_str());
     }
 }
 

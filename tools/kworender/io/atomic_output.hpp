@@ -14,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace kworender::io {
 
 class AtomicOutput {
@@ -37,6 +41,12 @@ class AtomicOutput {
 
   private:
     [[noreturn]] void fail_write(int error) const;
+#ifndef _WIN32
+    // The rest of opening a path, once the kernel found what it leads to (found, a
+    // descriptor of it, when it exists).
+    void open_found(int found, bool exists, const struct stat& info);
+    void remove_created_target() const;
+#endif
 
     std::string target_;    // as given, for messages
     std::string final_;     // the target with every symlink followed

@@ -124,6 +124,18 @@ TEST(Output, EachKindOfTarget) {
          }},
         // The read end is open before the run, so the tool's open does not wait, and the
         // document fits the pipe, so its write does not either.
+        {"a link to a file not there yet: the file is made where it points", "dangling.txt",
+         [](const fs::path& root) {
+             fs::create_directory(root / "sub");
+             fs::create_symlink("sub/new.txt", root / "dangling.txt");
+             return std::string();
+         },
+         [](const fs::path& root, const kworender_test::ToolRun&) {
+             EXPECT_EQ(fs::read_symlink(root / "dangling.txt"), "sub/new.txt");
+             EXPECT_EQ(read_text(root / "sub" / "new.txt"), rendered_document());
+             EXPECT_EQ(status_of(root / "sub" / "new.txt").st_mode & 07777,
+                       0666 & ~current_umask());
+         }},
         {"a FIFO's reader gets the document", "fifo",
          [&fifo_reader](const fs::path& root) {
              EXPECT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
@@ -318,6 +330,18 @@ TEST(Output, AFileSizeLimitIsAnOutputError) {
             EXPECT_EQ(read_text(space.root / "out.txt"), "old\n");
         }
     }
+    // Through a link to a file not there yet, the file made for the output goes again.
+    Workspace space;
+    fs::create_symlink("new.txt", space.root / "dangling.txt");
+    ToolOptions options = in(space.root);
+    options.in_child = [] {
+        const rlimit small{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+    const auto run = run_tool({"render", "in.vxo", "-o", "dangling.txt"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kworender: dangling.txt: cannot write: File too large\n");
+    EXPECT_EQ(space.names(), (std::vector<std::string>{"dangling.txt", "in.vxo"}));
 }
 
 // An OUT that names a descriptor is written into it where it stands, as the shell set it up:
