@@ -61,6 +61,7 @@ void run_build(const BuildRequest& options) {
 void add_build_command(CLI::App& app) {
     CLI::App* build = app.add_subcommand(
         "build", "Assemble a form file from a text source (the format 'dump' writes).");
+    set_usage(*build, "SOURCE -o OUT");
     auto options = std::make_shared<BuildRequest>();
     build->add_option("SOURCE", options->source, "Form source (- for standard input)")->required();
     build->add_option("-o,--output", options->output, "Form file to write")

@@ -61,6 +61,7 @@ void add_check_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     CLI::App* check =
         app.add_subcommand("check", "Check that a file is a well-formed description document.");
+    set_usage(*check, "DOCUMENT");
     check
         ->add_option("DOCUMENT", *path,
                      "The description document, plain or in its envelope (- for standard input)")

@@ -1,5 +1,5 @@
-// kworender check DOCUMENT: the first line that does not belong to the format, or "ok" with
-// the count of pages and elements.
+// kworender check DOCUMENT: the lines that do not belong to the format, or "ok" with the
+// count of pages and elements.
 #pragma once
 
 #include "document/document_reader.hpp"
@@ -18,8 +18,7 @@ struct CheckResult {
     std::vector<std::string> warnings; // what a host most likely got wrong, file named
 };
 
-// Checks the document at path; throws ToolError naming the file and each bad line (up to a
-// limit, then how many more).
+// Checks the document at path; throws as read_checked_document does.
 CheckResult check_document(const std::string& path);
 
 } // namespace kworender

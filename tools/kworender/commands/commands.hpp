@@ -13,6 +13,8 @@ namespace kworender {
 // The help shape every subcommand shares; set before the subcommands are added, which take
 // it over from the app.
 void use_help_format(CLI::App& app);
+// The arguments a command's usage line shows after its name, in the README's words.
+void set_usage(CLI::App& command, std::string arguments);
 
 void add_render_command(CLI::App& app);
 void add_list_command(CLI::App& app);

@@ -55,6 +55,7 @@ void add_diff_command(CLI::App& app) {
         "diff", "Compare two description documents element by element, page by page: one line "
                 "per difference, then a summary. Exit status 0: the same, 1: different, 2: "
                 "trouble.");
+    set_usage(*diff, "OLD NEW [--ignore-numbers] [--html OUT]");
     diff->add_option("OLD", request->old_path,
                      "The document to compare from (- for standard input)")
         ->required()

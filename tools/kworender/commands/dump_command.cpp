@@ -42,6 +42,7 @@ void add_dump_command(CLI::App& app) {
     CLI::App* dump = app.add_subcommand(
         "dump", "Decode every record, field by field, as a source that 'build' turns back into "
                 "the same file. With FORM, only that form, as the source of a one-form file.");
+    set_usage(*dump, "FILE [FORM]");
     auto options = std::make_shared<DumpRequest>();
     dump->add_option("FILE", options->path, "Form file (.vxo; - for standard input)")->required();
     dump->add_option("FORM", options->form, "Form name, matched without regard to case");

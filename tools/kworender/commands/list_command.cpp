@@ -13,6 +13,7 @@ void add_list_command(CLI::App& app) {
     CLI::App* list = app.add_subcommand(
         "list", "Show the directory: each form's index, name and offset, and how many records "
                 "of each kind its stream holds.");
+    set_usage(*list, "FILE");
     auto path = std::make_shared<std::string>();
     list->add_option("FILE", *path, "Form file (.vxo; - for standard input)")->required();
     list->callback([path] {

@@ -3,14 +3,10 @@
 #include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
-#include "formfile/form_choice.hpp"
-#include "formfile/form_rendering.hpp"
 #include "io/atomic_output.hpp"
-#include "io/form_file_input.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
 #include "io/output.hpp"
-#include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "pages/svg_page.hpp"
 
@@ -55,18 +51,10 @@ ChosenPage source_page(const PreviewRequest& request) {
         io::LineInput input(request.document);
         return read_chosen_page(input.source(), request.page);
     }
-    const io::FormFileInput input(request.form_file);
-    // Render's checks, so that a missing file, an unknown name or a broken stream is refused
-    // here as there rather than drawn from another file or another form.
-    formfile::choose_forms(input.name(), formfile::load_form_file(input.path(), input.name()),
-                           {request.form_name});
-    const auto bytes = formfile::render_form_document(input.path(), request.form_name);
-    if (!bytes) {
-        throw io::ToolError(input.name() + ": cannot render form " + request.form_name +
-                            " (the file cannot be opened, fails its checks or holds a record that "
-                            "cannot be used)");
-    }
-    return read_chosen_page(io::lines_of(*bytes), request.page);
+    // Drawn from what render writes, with its checks, so that a missing file, an unknown name
+    // or a broken stream is refused here as there rather than drawn from another file or form.
+    const std::string rendered = rendered_document(request.form_file, {request.form_name});
+    return read_chosen_page(io::lines_of(rendered), request.page);
 }
 
 } // namespace
@@ -97,6 +85,7 @@ void add_preview_command(CLI::App& app) {
     CLI::App* preview = app.add_subcommand(
         "preview", "Draw one page of a form or a description document as SVG: FILE FORM "
                    "renders the form through the library first, --document draws a document.");
+    set_usage(*preview, "(FILE FORM | --document DOCUMENT) [-o OUT] [--page N]");
     CLI::Option* file =
         preview->add_option("FILE", request->form_file, "Form file (.vxo; - for standard input)");
     CLI::Option* form = preview->add_option("FORM", request->form_name, "Form name in the file");

@@ -1,5 +1,5 @@
-// kworender preview (FILE FORM | --document DOCUMENT) [-o OUT] [--page N]: one page drawn as
-// SVG, from a form rendered by the library or from a description document.
+// kworender preview: one page of a form rendered by the library, or of a description
+// document, drawn as SVG.
 #pragma once
 
 #include <optional>
@@ -18,8 +18,7 @@ struct PreviewRequest {
 // The SVG of the requested page; throws ToolError naming the file and what is wrong.
 std::string preview_svg(const PreviewRequest& request);
 
-// Writes preview_svg to the output file (whole or not at all) or to standard output; throws
-// ToolError.
+// Writes preview_svg to request.output as render -o writes, or to standard output.
 void run_preview(const PreviewRequest& request);
 
 } // namespace kworender

@@ -5,9 +5,6 @@
 #include "formfile/form_rendering.hpp"
 #include "io/atomic_output.hpp"
 #include "io/form_file_input.hpp"
-#include "io/input.hpp"
-#include "io/stream.hpp"
-#include "io/tool_error.hpp"
 
 #include <memory>
 #include <vector>
@@ -26,20 +23,6 @@ struct RenderRequest {
     std::string language;
 };
 
-void write_document(const RenderRequest& options, const io::FormFileInput& input,
-                    const std::vector<const formfile::FormDirEntry*>& forms, std::FILE* out) {
-    std::vector<std::string> names;
-    for (const formfile::FormDirEntry* entry : forms) {
-        names.push_back(entry->name);
-    }
-    const formfile::DocumentFrame frame{options.envelope, options.title, options.language,
-                                        options.user_guid, options.password_guid};
-    if (const auto failed = formfile::write_form_document(out, input.path(), names, frame)) {
-        throw io::ToolError(input.name() + ": form " + formfile::display_name(*forms[*failed]) +
-                            ": the library could not render it");
-    }
-}
-
 void run_render(const RenderRequest& options) {
     io::refuse_output_over_inputs(options.output, {options.path});
     const io::FormFileInput input(options.path);
@@ -47,36 +30,27 @@ void run_render(const RenderRequest& options) {
     const std::vector<const formfile::FormDirEntry*> forms =
         formfile::choose_forms(input.name(), file, options.forms);
     io::AtomicOutput output(options.output.empty() ? "-" : options.output);
-    write_document(options, input, forms, output.stream());
+    formfile::write_form_document(output.stream(), input, forms,
+                                  {options.envelope, options.title, options.language,
+                                   options.user_guid, options.password_guid});
     output.commit();
 }
 
 } // namespace
 
 std::string rendered_document(const std::string& path, const std::vector<std::string>& forms) {
-    RenderRequest options;
-    options.path = path;
-    options.forms = forms;
-    const io::FormFileInput input(options.path);
+    const io::FormFileInput input(path);
     const formfile::CheckedFormFile file = formfile::load_form_file(input.path(), input.name());
-    const std::vector<const formfile::FormDirEntry*> chosen =
-        formfile::choose_forms(input.name(), file, options.forms);
-    const io::Stream out(std::tmpfile());
-    if (!out) {
-        throw io::ToolError("cannot create a temporary file for the rendered document");
-    }
-    write_document(options, input, chosen, out.get());
-    if (std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
-        throw io::ToolError("cannot write the rendered document to a temporary file");
-    }
-    const std::vector<uint8_t> bytes = io::read_stream_bytes(out.get(), "the rendered document");
-    return std::string(bytes.begin(), bytes.end());
+    return formfile::form_document_text(input, formfile::choose_forms(input.name(), file, forms),
+                                        {});
 }
 
 void add_render_command(CLI::App& app) {
     CLI::App* render = app.add_subcommand(
         "render", "Write a complete document: the header, one page per form, the end. Without "
                   "FORM names every form of the directory is rendered, in directory order.");
+    set_usage(*render, "FILE [FORM ...] [-o OUT] [--envelope [--user-guid GUID] [--password-guid "
+                       "GUID]] [--title S] [--language L]");
     auto options = std::make_shared<RenderRequest>();
     render->add_option("FILE", options->path, "Form file (.vxo; - for standard input)")->required();
     render->add_option("FORM", options->forms,

@@ -3,11 +3,10 @@
 // lays it out to.
 #include "commands.hpp"
 #include "formsource/form_source_builder.hpp"
-#include "io/input.hpp"
+#include "io/captured_output.hpp"
 #include "io/line_input.hpp"
 #include "io/output.hpp"
 #include "io/quoted_bytes.hpp"
-#include "io/stream.hpp"
 #include "io/tool_error.hpp"
 
 #include "KWORenderMgmt.h"
@@ -61,25 +60,15 @@ std::string c_literal(const formfile::Bytes& bytes, const std::vector<std::size_
 
 // The TEXT elements the library writes for the string, with the field number at 0 before.
 std::string lay_out(const formfile::Bytes& text, const RichTextRequest& options) {
-    const io::Stream out(std::tmpfile());
-    if (!out) {
-        throw io::ToolError("cannot open a temporary file for the elements");
-    }
-    const formfile::Bytes terminated = [&] {
-        formfile::Bytes with_nul = text;
-        with_nul.push_back(0);
-        return with_nul;
-    }();
-    KWO_Render_InitFieldNum(0);
-    KWO_Render_RTF_String(options.envelope ? KWO_ENVELOPE : KWO_PLAIN, out.get(),
-                          static_cast<int>(text.size()), options.x, options.y, 0, 0, options.font,
-                          options.size, options.size_switch, 0,
-                          reinterpret_cast<const char*>(terminated.data()));
-    if (std::fflush(out.get()) != 0 || std::fseek(out.get(), 0, SEEK_SET) != 0) {
-        throw io::ToolError("cannot read back the elements");
-    }
-    const formfile::Bytes bytes = io::read_stream_bytes(out.get(), "the elements");
-    return std::string(bytes.begin(), bytes.end());
+    formfile::Bytes terminated = text;
+    terminated.push_back(0);
+    return io::capture_output([&](std::FILE* out) {
+        KWO_Render_InitFieldNum(0);
+        KWO_Render_RTF_String(options.envelope ? KWO_ENVELOPE : KWO_PLAIN, out,
+                              static_cast<int>(text.size()), options.x, options.y, 0, 0,
+                              options.font, options.size, options.size_switch, 0,
+                              reinterpret_cast<const char*>(terminated.data()));
+    });
 }
 
 void run_richtext(const RichTextRequest& options) {
@@ -135,6 +124,9 @@ void run_richtext(const RichTextRequest& options) {
 void add_richtext_command(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "richtext", "Print rich text written as form source block lines as a C string literal.");
+    set_usage(
+        *command,
+        "SOURCE [--elements] [-x X] [-y Y] [--size N] [--size-switch N] [--font N] [--envelope]");
     auto options = std::make_shared<RichTextRequest>();
     command->add_option("SOURCE", options->source, "Block lines (- for standard input)")
         ->required();

@@ -48,6 +48,7 @@ void add_view_command(CLI::App& app) {
         "view", "Draw every page of a form file or a description document on one standalone "
                 "HTML page: FILE renders its forms through the library first, --document draws "
                 "a document.");
+    set_usage(*view, "(FILE [FORM ...] | --document DOCUMENT) [-o OUT]");
     CLI::Option* file =
         view->add_option("FILE", request->form_file, "Form file (.vxo; - for standard input)")
             ->type_name("");

@@ -30,7 +30,7 @@ struct ReadResult {
     std::size_t errors_beyond_limit = 0;
 };
 
-// Reads the lines as they come: only the document read so far is held. Whatever the source
+// Reads a document from its lines. Whatever the source
 // throws goes through. Reading stops at the first line that does not belong to the format;
 // with max_errors above 1 it reads on from the next block keyword (PAGE, BOX, LINE, ARROW,
 // TEXT or END) after each error, and keeps up to max_errors of them.

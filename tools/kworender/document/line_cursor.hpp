@@ -1,6 +1,6 @@
 // The lines of a document one at a time, with the first failure kept: after it every read
 // gives nothing, so a reader can be written as straight-line code and look at the failure
-// once at the end. Lines are taken from their source as they are needed, one at a time.
+// once at the end.
 #pragma once
 
 #include "io/line_source.hpp"

@@ -331,10 +331,11 @@ StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
     }
 }
 
-StreamSummaries::StreamSummaries(const CheckedFormFile& file) {
+StreamSummaries::StreamSummaries(const CheckedFormFile& file,
+                                 const std::function<void(const RecordSpan&)>& on_record) {
     for (const FormDirEntry& entry : file.directory) {
         if (!by_offset_.contains(entry.offset)) {
-            by_offset_.emplace(entry.offset, walk_stream(file, entry.offset));
+            by_offset_.emplace(entry.offset, walk_stream(file, entry.offset, on_record));
         }
     }
 }

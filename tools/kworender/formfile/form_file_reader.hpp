@@ -111,10 +111,12 @@ struct StreamSummary {
 StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
                           const std::function<void(const RecordSpan&)>& on_record = {});
 
-// Every entry's stream walked once per distinct offset, however many entries share it.
+// Every entry's stream walked once per distinct offset, however many entries share it, each
+// record read handed to on_record (when given) in the order of the walks.
 class StreamSummaries {
   public:
-    explicit StreamSummaries(const CheckedFormFile& file);
+    explicit StreamSummaries(const CheckedFormFile& file,
+                             const std::function<void(const RecordSpan&)>& on_record = {});
     const StreamSummary& of(const FormDirEntry& entry) const { return by_offset_.at(entry.offset); }
 
   private:

@@ -2,9 +2,11 @@
 // place where the tool hands forms to KWO_VOXL_Render.
 #pragma once
 
-#include <cstddef>
+#include "form_file_reader.hpp"
+
+#include "io/form_file_input.hpp"
+
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,16 +21,15 @@ struct DocumentFrame {
     std::string password_guid;
 };
 
-// Writes the header, one page per form name (numbered from 1, each page's elements from
-// 0001) and the end to out. Stops at the first form the library cannot render and returns
-// its index in form_names; nothing when every page was written.
-std::optional<std::size_t> write_form_document(std::FILE* out, const std::string& form_file,
-                                               const std::vector<std::string>& form_names,
-                                               const DocumentFrame& frame);
+// Writes the header, one page per form (numbered from 1, each page's elements from 0001) and
+// the end to out. Throws ToolError "NAME: form F: the library could not render it" at the
+// first form the library refuses.
+void write_form_document(std::FILE* out, const io::FormFileInput& input,
+                         const std::vector<const FormDirEntry*>& forms, const DocumentFrame& frame);
 
-// The plain document the library writes for one form as its only page, titled with the
-// form's name, or none when the library cannot render it.
-std::optional<std::string> render_form_document(const std::string& form_file,
-                                                const std::string& form_name);
+// The same document, as text.
+std::string form_document_text(const io::FormFileInput& input,
+                               const std::vector<const FormDirEntry*>& forms,
+                               const DocumentFrame& frame);
 
 } // namespace kworender::formfile

@@ -173,23 +173,14 @@ Dump dump_form_file(const formfile::CheckedFormFile& file, const DumpSink& sink)
     // Every record some stream reaches; streams that meet share the records from there on,
     // and entries that share a stream share its one walk.
     std::map<uint64_t, std::size_t> reached; // offset -> length
-    std::map<uint32_t, formfile::StreamSummary> walks;
-    for (const formfile::FormDirEntry& entry : file.directory) {
-        auto walk = walks.find(entry.offset);
-        if (walk == walks.end()) {
-            walk = walks
-                       .emplace(entry.offset,
-                                formfile::walk_stream(file, entry.offset,
-                                                      [&](const formfile::RecordSpan& record) {
-                                                          if (record.offset >= streams_begin) {
-                                                              reached.emplace(record.offset,
-                                                                              record.length);
-                                                          }
-                                                      }))
-                       .first;
+    const formfile::StreamSummaries walks(file, [&](const formfile::RecordSpan& record) {
+        if (record.offset >= streams_begin) {
+            reached.emplace(record.offset, record.length);
         }
-        if (walk->second.problem) {
-            dump.problems.push_back(formfile::walk_problem(entry, walk->second));
+    });
+    for (const formfile::FormDirEntry& entry : file.directory) {
+        if (const formfile::StreamSummary& walk = walks.of(entry); walk.problem) {
+            dump.problems.push_back(formfile::walk_problem(entry, walk));
         }
     }
     // Records in file order; one that starts inside another is left to the gap bytes.

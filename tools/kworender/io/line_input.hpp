@@ -1,5 +1,4 @@
-// A document or a build source read a line at a time, so that reading it never needs more
-// memory than its longest line, whatever the size of the input.
+// A document or a build source named on the command line, as a LineSource.
 #pragma once
 
 #include "input.hpp"

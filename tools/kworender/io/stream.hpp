@@ -1,7 +1,5 @@
-// A FILE* that closes itself: the one closer for every stream the tool, the tests and the
-// benchmarks open and only read or throw away (an output whose close must be checked is
-// closed by hand, as AtomicOutput does). Standard input, which the tool reads as "-", is
-// never closed.
+// A FILE* that closes itself, standard input aside; an output whose close must be checked
+// (AtomicOutput) closes by hand.
 #pragma once
 
 #include <cstdio>

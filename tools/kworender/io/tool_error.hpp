@@ -1,4 +1,4 @@
-// How the tool fails: a complete one-line message for stderr and a non-zero exit status.
+// The tool's failures, and the one way its messages reach standard error.
 #pragma once
 
 #include "quoted_bytes.hpp"
@@ -13,8 +13,8 @@
 
 namespace kworender::io {
 
-// How every subcommand fails: main prints each message as a line of its own after
-// "kworender: " and exits with 1. Each message names the file it is about.
+// A subcommand's failure: main prints each message, which names the file it is about, as a
+// line of its own.
 class ToolError : public std::runtime_error {
   public:
     explicit ToolError(const std::string& message)

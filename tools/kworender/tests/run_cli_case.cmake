@@ -11,7 +11,8 @@
 #                 "kworender: ".
 #   OUTPUT        the file given with -o; after a failure it must hold OUTPUT_BEFORE (written
 #                 before the run) or not exist, and no temporary file may be left beside it
-#   OUTPUT_EQUALS a file that OUTPUT must equal after a successful run
+#   OUTPUT_EQUALS a file that OUTPUT must equal after the run (which, like diff's status 1,
+#                 need not be 0)
 #   PLANT_LEFTOVER  plants a temporary file beside OUTPUT after the run, to show that the
 #                 leftover check above catches one (such a case is expected to fail)
 set(args)
@@ -78,7 +79,7 @@ if(NOT status EQUAL 0)
   endforeach()
 endif()
 if(DEFINED OUTPUT)
-  if(status EQUAL 0 AND DEFINED OUTPUT_EQUALS)
+  if(DEFINED OUTPUT_EQUALS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${OUTPUT_EQUALS}
                     RESULT_VARIABLE differs)
     if(NOT differs EQUAL 0)

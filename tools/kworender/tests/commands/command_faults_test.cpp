@@ -21,28 +21,40 @@ ToolOptions in_fixtures() {
     return options;
 }
 
-// Every subcommand flushes what it wrote and says so when it could not.
+// Every subcommand flushes what it wrote and says so when it could not, with its status for
+// trouble (2 for diff, whose 1 means "different").
 TEST(Commands, ReportAStandardOutputThatFails) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here";
     }
     const std::string document = KWORENDER_DATA_DIR "/two_forms_document.txt";
-    const std::vector<std::vector<std::string>> commands = {
-        {"render", "two_forms.vxo"},
-        {"render", "two_forms.vxo", "-o", "-"},
-        {"list", "two_forms.vxo"},
-        {"dump", "two_forms.vxo"},
-        {"check", document},
-        {"preview", "--document", document},
-        {"preview", "two_forms.vxo", "FORMA"},
-        {"--version"},
+    const std::string moved = KWORENDER_DATA_DIR "/diff/moved.txt";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"render", "two_forms.vxo"}, 1},
+        {{"render", "two_forms.vxo", "-o", "-"}, 1},
+        {{"list", "two_forms.vxo"}, 1},
+        {{"dump", "two_forms.vxo"}, 1},
+        {{"check", document}, 1},
+        {{"preview", "--document", document}, 1},
+        {{"preview", "two_forms.vxo", "FORMA"}, 1},
+        {{"view", "two_forms.vxo"}, 1},
+        {{"view", "--document", document}, 1},
+        {{"richtext", KWORENDER_DATA_DIR "/markup.blocks"}, 1},
+        {{"diff", document, document}, 2},
+        {{"diff", document, moved}, 2},
+        {{"diff", document, moved, "--html", "-"}, 2},
+        {{"--version"}, 1},
     };
     ToolOptions options = in_fixtures();
     options.stdout_file = "/dev/full";
-    for (const auto& args : commands) {
-        SCOPED_TRACE(args.front() + " " + args.back());
-        const auto run = run_tool(args, options);
-        EXPECT_EQ(run.status, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const auto run = run_tool(c.args, options);
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, "kworender: standard output: No space left on device\n");
     }
 }

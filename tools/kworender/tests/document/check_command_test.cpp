@@ -3,22 +3,19 @@
 #include "commands/commands.hpp"
 #include "commands/preview_command.hpp"
 
-#include "document/document_reader.hpp"
 #include "io/tool_error.hpp"
 #include "library_documents.hpp"
-#include "pages/svg_page.hpp"
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
 using namespace kworender;
 using namespace kworender::io;
-using namespace kworender::document;
-using namespace kworender::pages;
 using namespace kworender_test;
 
 // What check prints on each stream (each message as a line, without main's prefix), and
@@ -54,19 +51,6 @@ TEST(CheckCommand, CountsPagesAndElementsOfAGoodDocument) {
         EXPECT_EQ(printed.status, 0);
         EXPECT_EQ(printed.out, "ok: 2 pages, 62 elements (10 BOX, 10 LINE, 12 ARROW, 30 TEXT)\n");
     }
-}
-
-TEST(CheckCommand, ReportsTheBadLineOrTheUnreadableFile) {
-    const std::string broken = KWORENDER_TEST_DATA_DIR "/broken_page.txt";
-    const Printed bad = check(broken);
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, broken + ": line 27: expected \".O 0\", found \".O 1\"\n");
-
-    kwo_test::TempDir dir;
-    const Printed missing = check(dir.file("missing.txt"));
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, dir.file("missing.txt") + ": cannot open: No such file or directory\n");
 }
 
 // Every broken element is reported, from the next block on, up to twenty, then counted.
@@ -152,24 +136,9 @@ int preview(std::vector<std::string> args) {
     return 0;
 }
 
-std::string sample_page_svg() {
-    return kwo_test::read_file(KWORENDER_TEST_DATA_DIR "/sample_page.svg");
-}
-
-TEST(PreviewCommand, DrawsAFormFromItsFile) {
-    kwo_test::TempDir dir;
-    const std::string form_file = dir.write("forms.vxo", sample_form_file());
-    ASSERT_EQ(preview({form_file, "amended", "-o", dir.file("page.svg")}), 0);
-    EXPECT_EQ(kwo_test::read_file(dir.file("page.svg")), sample_page_svg());
-
-    // A path that does not exist is refused as render refuses it, although the library
-    // would find FORM.vxo beside it.
-    dir.write(std::string(SAMPLE_FORM_NAME) + ".vxo", sample_form_file());
-    ASSERT_EQ(preview({dir.file("gone.vxo"), SAMPLE_FORM_NAME, "-o", dir.file("by_name.svg")}), 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("by_name.svg")));
-}
-
-TEST(PreviewCommand, DrawsTheChosenPageOfADocument) {
+// Page 1 of a two-page document is an empty form, page 2 the sample form: each drawing is
+// compared with what that page must look like, not with what the drawing code makes of it.
+TEST(PreviewCommand, DrawsTheChosenPage) {
     kwo_test::TempDir dir;
     kwo_test::Capture capture;
     KWO_WriteHeader(1, capture.out(), 2, "", "", "", "");
@@ -178,19 +147,30 @@ TEST(PreviewCommand, DrawsTheChosenPageOfADocument) {
     KWO_VOXL_Render(1, capture.out(), 2, form_file.c_str(), SAMPLE_FORM_NAME);
     KWO_WriteEnd(1, capture.out());
     const std::string document = dir.write("two.txt", capture.text());
-
-    ASSERT_EQ(preview({"--document", document, "--page", "2", "-o", dir.file("2.svg")}), 0);
-    EXPECT_EQ(kwo_test::read_file(dir.file("2.svg")), sample_page_svg());
-    ASSERT_EQ(preview({"--document", document, "-o", dir.file("1.svg")}), 0);
-    EXPECT_EQ(kwo_test::read_file(dir.file("1.svg")), svg_page(Page{1, {}}));
-}
-
-TEST(PreviewCommand, DrawsTheFirstPageByDefault) {
-    PreviewRequest request;
-    request.document = KWO_TEST_DATA_DIR "/typical_page_plain.txt";
-    const ReadResult read =
-        read_document(kwo_test::read_file(KWO_TEST_DATA_DIR "/typical_page_plain.txt"));
-    EXPECT_EQ(preview_svg(request), svg_page(read.document.pages.at(0)));
+    const std::string empty_sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8.5in\" height=\"11in\" "
+        "viewBox=\"0 0 3060 3960\">\n"
+        "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+        "</svg>\n";
+    const std::string sample_page = kwo_test::read_file(KWORENDER_TEST_DATA_DIR "/sample_page.svg");
+    struct Case {
+        const char* what;
+        std::vector<std::string> page_args;
+        const std::string& svg;
+    };
+    const Case cases[] = {
+        {"the first page by default", {}, empty_sheet},
+        {"page 1", {"--page", "1"}, empty_sheet},
+        {"page 2", {"--page", "2"}, sample_page},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--document", document, "-o", dir.file("page.svg")};
+        args.insert(args.end(), c.page_args.begin(), c.page_args.end());
+        ASSERT_EQ(preview(args), 0);
+        EXPECT_EQ(kwo_test::read_file(dir.file("page.svg")), c.svg);
+    }
 }
 
 TEST(PreviewCommand, FailsWithAReason) {
@@ -198,7 +178,6 @@ TEST(PreviewCommand, FailsWithAReason) {
     std::string bad_revision = sample_form_file();
     bad_revision[1] = 2;
     const std::string bad_form = dir.write("bad.vxo", bad_revision);
-    const std::string broken = KWORENDER_TEST_DATA_DIR "/broken_page.txt";
     const std::string one_page = KWO_TEST_DATA_DIR "/typical_page_plain.txt";
     struct Case {
         const char* what;
@@ -209,9 +188,6 @@ TEST(PreviewCommand, FailsWithAReason) {
         {"a form file that fails its checks",
          {bad_form, "AMENDED", "", "", 1},
          bad_form + ": header revision is 2, expected 1"},
-        {"a broken document",
-         {"", "", broken, "", 1},
-         broken + ": line 27: expected \".O 0\", found \".O 1\""},
         {"a page beyond the last",
          {"", "", one_page, "", 2},
          one_page + ": no page 2 (the document has 1 page)"},

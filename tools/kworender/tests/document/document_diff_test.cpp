@@ -19,7 +19,7 @@ using namespace kworender::document;
 
 Document read_data(const std::string& name) {
     const ReadResult result =
-        read_document(kwo_test::read_file(KWORENDER_TOOL_DATA_DIR "/" + name));
+        read_document(kwo_test::read_file(KWORENDER_TEST_DATA_DIR "/" + name));
     EXPECT_FALSE(result.error) << name << ": " << result.error->message;
     return result.document;
 }

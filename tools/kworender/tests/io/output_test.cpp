@@ -222,6 +222,7 @@ TEST(Output, RefusesToWriteOverAnInput) {
     struct Case {
         std::vector<std::string> args;
         const char* input;
+        int status = 1; // diff says trouble with 2
     };
     const Case cases[] = {
         {{"render", "in.vxo", "-o", "in.vxo"}, "in.vxo"},
@@ -231,6 +232,10 @@ TEST(Output, RefusesToWriteOverAnInput) {
         {{"build", "s.src", "-o", "s.src"}, "s.src"},
         {{"preview", "--document", "doc.txt", "-o", "doc.txt"}, "doc.txt"},
         {{"preview", "in.vxo", "FORMA", "-o", "link.vxo"}, "in.vxo"},
+        {{"view", "in.vxo", "-o", "hard.vxo"}, "in.vxo"},
+        {{"view", "--document", "doc.txt", "-o", "./doc.txt"}, "doc.txt"},
+        {{"diff", "doc.txt", "doc.txt", "--html", "doc.txt"}, "doc.txt", 2},
+        {{"diff", "-", "doc.txt", "--html", "./sub/../doc.txt"}, "doc.txt", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[3] + " " + c.args.back());
@@ -243,8 +248,10 @@ TEST(Output, RefusesToWriteOverAnInput) {
         const std::string bytes = read_text(space.root / c.input);
         const auto before = space.names();
         const auto run = run_tool(c.args, in(space.root));
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(c.input), std::string::npos) << run.err;
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(std::string(": is the input ") + c.input + " itself"),
+                  std::string::npos)
+            << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(read_text(space.root / c.input), bytes);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(space.root / "link.vxo")));
