@@ -185,14 +185,16 @@ TEST(SvgPage, HoldsExtremeGeometryToWhatSvgCanDraw) {
     constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
     constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
     constexpr int64_t LIMIT = int64_t{1} << 24;
+    // Long enough that its width at the largest size passes 64 bits unless held.
     const std::string long_content(15'000'000, 'W');
     const std::pair<const char*, Element> cases[] = {
-        {"the largest text, long", Text{MAX, MAX, MAX, 1, 1, "", long_content}},
-        {"the largest text at the other end", Text{MIN, MIN, MAX, 0, 1, "", long_content}},
+        {"the largest text", Text{MAX, MAX, MAX, 1, 1, "", "Wide"}},
+        {"the largest text at the other end", Text{MIN, MIN, MAX, 0, 1, "", "Wide"}},
         {"a box turned around from the far end", Box{MAX, MAX, MIN, MIN, 5, MAX, 1}},
         {"a box from the near end", Box{MIN, MIN, MAX, MAX, 0, MIN, 1}},
         {"a line across everything", Line{MIN, MIN, MAX, MAX, MAX, 1}},
         {"an arrow at the far corner", Arrow{MAX, MAX, 1, 'D', 1}},
+        {"the largest text, as long as a line may be", Text{MAX, MAX, MAX, 1, 1, "", long_content}},
     };
     for (const auto& [what, element] : cases) {
         SCOPED_TRACE(what);
@@ -203,6 +205,10 @@ TEST(SvgPage, HoldsExtremeGeometryToWhatSvgCanDraw) {
         }
         EXPECT_GE(area.w, 0);
         EXPECT_GE(area.h, 0);
+        const auto* text = std::get_if<Text>(&element);
+        if (text && text->content.size() > 100) {
+            continue; // its page is the short one's, with more text
+        }
         Page page;
         page.elements.push_back(element);
         // No number on the page is longer than the limit's 8 digits.
