@@ -281,7 +281,11 @@ TEST(Output, ASignalThatEndsTheRunLeavesTheOldOutput) {
         ToolProcess tool({"render", "in.vxo", "-o", "out.txt"}, options);
         ASSERT_TRUE(tool.wait_for_stderr("holding"));
         EXPECT_EQ(space.names().size(), 3u) << "the temporary file is there while it is written";
-        ::kill(tool.pid(), signal_number);
+        if (::kill(tool.pid(), signal_number) != 0) {
+            // Valgrind keeps the highest real-time signals for itself.
+            std::printf("skipped %s: %s\n", strsignal(signal_number), std::strerror(errno));
+            continue;
+        }
         const auto run = tool.wait();
         EXPECT_EQ(run.signal, signal_number);
         EXPECT_EQ(space.names(), (std::vector<std::string>{"in.vxo", "out.txt"}));
