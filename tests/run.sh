@@ -5,5 +5,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 .ci/install-missing --for "building and running the test suite" cmake ninja-build g++ \
-    libgtest-dev binutils libcli11-dev pkg-config libtinyxml2-dev
+    libgtest-dev binutils libcli11-dev pkg-config libtinyxml2-dev python3-pip python3-pytest \
+    python3-mypy
 exec cmake --workflow --preset test "$@"

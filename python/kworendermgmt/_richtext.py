@@ -1,0 +1,107 @@
+"""Rich text built at run time: the operations and the bytes of the C builder in
+KWORenderRichText.h, with a mistake raised at the call that makes it."""
+
+from __future__ import annotations
+
+from typing import Sequence, Union
+
+from . import _checks
+from ._constants import (
+    RT_ATTRIBUTE,
+    RT_END,
+    RT_FONT,
+    RT_FRAME,
+    RT_LINE,
+    RT_MAX_TAB_STOPS,
+    RT_SIZE,
+    RT_SKIP_B,
+    RT_SKIP_E,
+    RT_T_VALUE,
+    RT_TAB,
+    RT_TAB_STOPS,
+)
+
+# The codes that take one operand byte; tab stops have their own call.
+_ONE_OPERAND_CODES = {
+    RT_ATTRIBUTE: "RT_ATTRIBUTE",
+    RT_LINE: "RT_LINE",
+    RT_SIZE: "RT_SIZE",
+    RT_FONT: "RT_FONT",
+    RT_T_VALUE: "RT_T_VALUE",
+    RT_SKIP_B: "RT_SKIP_B",
+    RT_SKIP_E: "RT_SKIP_E",
+}
+
+
+def _letter(value: object) -> int:
+    if isinstance(value, str):
+        if len(value) != 1:
+            raise ValueError(f"letter must be one character, not {value!r}")
+        letter = ord(value)
+    else:
+        letter = _checks.integer(value, "letter")
+    if letter == RT_TAB_STOPS:
+        raise ValueError("letter: tab stops are added with tab_stops()")
+    if letter not in _ONE_OPERAND_CODES:
+        allowed = ", ".join(f"{name} ({chr(code)!r})" for code, name in _ONE_OPERAND_CODES.items())
+        shown = repr(chr(letter)) if 0 <= letter < 0x110000 else str(letter)
+        raise ValueError(f"letter must be one of {allowed}, not {shown}")
+    return letter
+
+
+class RichText:
+    """A rich text string for Document.rich_text, built block by block: code() and
+    tab_stops() add codes to the block being built, text() ends it with its text.
+    bytes(rich_text) is the string, the last block's end included. Each method returns the
+    builder, so calls can be chained; a refused call changes nothing."""
+
+    def __init__(self) -> None:
+        self._blocks = bytearray()
+        self._codes = bytearray()
+
+    def code(self, letter: Union[int, str], operand: int) -> RichText:
+        """Adds a code with its operand byte (0 to 255): RT_ATTRIBUTE, RT_LINE, RT_SIZE,
+        RT_FONT, RT_T_VALUE, RT_SKIP_B or RT_SKIP_E, or the letter itself ("a")."""
+        code = _letter(letter)
+        value = _checks.in_range(operand, "operand", 0, 255)
+        self._codes += bytes((code, value))
+        return self
+
+    def tab_stops(self, offsets: Sequence[int]) -> RichText:
+        """Adds an 's' code: at most RT_MAX_TAB_STOPS stops, offsets from the string's x in
+        layout units (0 to 65535). Only the first block's count is used."""
+        if isinstance(offsets, (str, bytes, bytearray)) or not isinstance(offsets, Sequence):
+            raise TypeError(f"offsets must be a sequence of ints, not {type(offsets).__name__}")
+        if len(offsets) > RT_MAX_TAB_STOPS:
+            raise ValueError(
+                f"offsets: at most {RT_MAX_TAB_STOPS} tab stops, not {len(offsets)}"
+            )
+        code = bytearray((RT_TAB_STOPS, len(offsets)))
+        for index, offset in enumerate(offsets):
+            value = _checks.in_range(offset, f"offsets[{index}]", 0, 65535)
+            code += bytes((value >> 8, value & 0xFF))
+        self._codes += code
+        return self
+
+    def text(self, text: Union[str, bytes], *, tab: bool = False) -> RichText:
+        """Ends the block with its text; tab=True adds the tab that moves the rest of the
+        line to the next tab stop."""
+        data = _checks.text(text, "text", rich=True)
+        if not isinstance(tab, bool):
+            raise TypeError(f"tab must be a bool, not {type(tab).__name__}")
+        block = bytearray((RT_FRAME,)) + self._codes + bytes((RT_FRAME,)) + data
+        if tab:
+            block.append(RT_TAB)
+        block.append(RT_END)
+        self._blocks += block
+        self._codes = bytearray()
+        return self
+
+    def __bytes__(self) -> bytes:
+        if self._codes:
+            raise ValueError("the last block has codes but no text: end it with text()")
+        return bytes(self._blocks)
+
+    def __repr__(self) -> str:
+        pending = f", codes without text {bytes(self._codes)!r}" if self._codes else ""
+        return f"RichText({bytes(self._blocks)!r}{pending})"

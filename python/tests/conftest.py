@@ -1,0 +1,117 @@
+"""What the package's tests share: where the build put the C programs they compare with, and
+small helpers to run them and to read C string literals."""
+
+from __future__ import annotations
+
+import io
+import os
+import re
+import subprocess
+from pathlib import Path
+from typing import Callable, Dict, List, Optional
+
+import pytest
+
+import kworendermgmt as kwo
+
+# The C header's string macros that literals are built from.
+_STRING_MACROS: Dict[str, bytes] = {
+    "KWO_RT_FRAME_S": b"\x0c",
+    "KWO_RT_END_S": b"\x00",
+    "KWO_RT_TAB_S": b"\t",
+}
+_SIMPLE_ESCAPES = {"n": 10, "t": 9, "r": 13, "0": 0, "\\": 92, '"': 34, "'": 39}
+
+
+def c_literal_bytes(source: str) -> bytes:
+    """The bytes of a C string literal made of quoted pieces and the header's _S macros,
+    with the final NUL the compiler adds."""
+    data = bytearray()
+    position = 0
+    token = re.compile(r'\s+|"((?:[^"\\]|\\.)*)"|([A-Z_]+)')
+    while position < len(source):
+        match = token.match(source, position)
+        if match is None:
+            raise ValueError(f"not a string literal at {source[position:position + 20]!r}")
+        position = match.end()
+        if match.group(2):
+            data += _STRING_MACROS[match.group(2)]
+        elif match.group(1) is not None:
+            piece = match.group(1)
+            index = 0
+            while index < len(piece):
+                character = piece[index]
+                if character != "\\":
+                    data += character.encode("latin-1")
+                    index += 1
+                elif piece[index + 1] == "x":
+                    digits = re.match(r"[0-9A-Fa-f]+", piece[index + 2 :])
+                    assert digits is not None
+                    data.append(int(digits.group(0), 16))
+                    index += 2 + len(digits.group(0))
+                else:
+                    data.append(_SIMPLE_ESCAPES[piece[index + 1]])
+                    index += 2
+    return bytes(data) + b"\x00"
+
+
+def _built(name: str) -> Path:
+    value = os.environ.get(name)
+    if not value:
+        pytest.skip(f"{name} is not set: run these tests through CTest (./tests/run.sh)")
+    return Path(value)
+
+
+@pytest.fixture
+def form_file() -> Path:
+    """tax_return.vxo, the example form file the build makes."""
+    return _built("KWO_FORM_FILE")
+
+
+@pytest.fixture
+def source_dir() -> Path:
+    return _built("KWO_SOURCE_DIR")
+
+
+@pytest.fixture
+def kworender() -> Path:
+    return _built("KWORENDER")
+
+
+@pytest.fixture
+def example_host() -> Path:
+    return _built("KWO_EXAMPLE_HOST")
+
+
+@pytest.fixture
+def guide_programs() -> Path:
+    return _built("KWO_GUIDE_PROGRAMS")
+
+
+@pytest.fixture
+def readme_programs() -> Path:
+    return _built("KWO_README_PROGRAMS")
+
+
+@pytest.fixture
+def work_dir(tmp_path: Path, form_file: Path) -> Path:
+    """A folder of the test's own holding tax_return.vxo, for programs that read it by its
+    plain name and write files beside it."""
+    (tmp_path / "tax_return.vxo").symlink_to(form_file)
+    return tmp_path
+
+
+def run(command: List[str], cwd: Optional[Path] = None, stdin: bytes = b"") -> bytes:
+    """A program's standard output; it must exit 0."""
+    done = subprocess.run(command, cwd=cwd, input=stdin, capture_output=True, check=False)
+    assert done.returncode == 0, (command, done.stderr.decode(errors="replace"))
+    return done.stdout
+
+
+def document(body: Callable[[kwo.Document], None], **options: object) -> bytes:
+    """The bytes of a document to io.BytesIO whose pages and elements body writes."""
+    target = io.BytesIO()
+    kwo.set_field_number(0)
+    with kwo.Document(target, **options) as doc:  # type: ignore[arg-type]
+        body(doc)
+    return target.getvalue()

@@ -1,0 +1,199 @@
+"""The Python hosts write, byte for byte, what their C twins write: examples/host.py and
+host.c, the README's program, the host guide's examples (the Python forms the guide shows and
+the rest of its examples redone here)."""
+
+from __future__ import annotations
+
+import io
+import re
+import sys
+from pathlib import Path
+from typing import Callable, Dict, List, Tuple
+
+import pytest
+
+import kworendermgmt as kwo
+
+from conftest import document, run
+
+# A Python example in a document: a marker line, then a fenced python block.
+_PYTHON_EXAMPLE = re.compile(r"<!-- python example: ([a-z0-9_]+) -->\n```python\n(.*?)\n```\n",
+                             re.DOTALL)
+
+
+def _python_examples(path: Path) -> Dict[str, str]:
+    examples = dict(_PYTHON_EXAMPLE.findall(path.read_text(encoding="utf-8")))
+    assert examples, f"no python examples in {path}"
+    return examples
+
+
+def _guide(source_dir: Path) -> Dict[str, str]:
+    return _python_examples(source_dir / "docs" / "host-guide.md")
+
+
+def _python_program(code: str) -> List[str]:
+    return [sys.executable, "-c", "import sys\nimport kworendermgmt as kwo\n" + code]
+
+
+# examples/host.py and examples/host.c ----------------------------------------------------
+
+
+def _host_module(source_dir: Path) -> Callable[[str, object], None]:
+    namespace: Dict[str, object] = {"__name__": "host"}
+    path = source_dir / "python" / "examples" / "host.py"
+    exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), namespace)
+    write = namespace["write_document"]
+    assert callable(write)
+    return write
+
+
+def test_host_py_prints_what_host_c_prints(
+    source_dir: Path, example_host: Path, form_file: Path
+) -> None:
+    expected = run([str(example_host), str(form_file)])
+    host = source_dir / "python" / "examples" / "host.py"
+    assert run([sys.executable, str(host), str(form_file)]) == expected
+
+
+@pytest.mark.parametrize("to_path", [True, False], ids=["path", "BytesIO"])
+def test_host_py_writes_what_host_c_prints(
+    source_dir: Path, example_host: Path, form_file: Path, tmp_path: Path, to_path: bool
+) -> None:
+    expected = run([str(example_host), str(form_file)])
+    write = _host_module(source_dir)
+    if to_path:
+        write(str(form_file), tmp_path / "host.txt")
+        assert (tmp_path / "host.txt").read_bytes() == expected
+    else:
+        target = io.BytesIO()
+        write(str(form_file), target)
+        assert target.getvalue() == expected
+
+
+# The README's program --------------------------------------------------------------------
+
+
+def test_the_readme_program_writes_what_the_c_program_writes(
+    source_dir: Path, readme_programs: Path, form_file: Path, tmp_path: Path,
+    monkeypatch: pytest.MonkeyPatch,
+) -> None:
+    c_dir, python_dir = tmp_path / "c", tmp_path / "python"
+    for folder in (c_dir, python_dir):
+        folder.mkdir()
+        (folder / "tax_return.vxo").symlink_to(form_file)
+    run([str(readme_programs / "readme_calling_it")], cwd=c_dir)
+    expected = (c_dir / "form.txt").read_bytes()
+    assert expected.endswith(b"END\n")
+
+    code = _python_examples(source_dir / "README.md")["calling_it"]
+    monkeypatch.chdir(python_dir)
+    namespace: Dict[str, object] = {"__name__": "readme"}
+    exec(compile(code, "README.md", "exec"), namespace)
+    assert (python_dir / "form.txt").read_bytes() == expected
+
+    target = io.BytesIO()
+    write_return = namespace["write_return"]
+    assert callable(write_return)
+    write_return(target)
+    assert target.getvalue() == expected
+
+
+# The host guide --------------------------------------------------------------------------
+
+
+def _guide_output(guide_programs: Path, name: str, cwd: Path, *args: str) -> bytes:
+    return run([str(guide_programs / f"guide_{name}"), *args], cwd=cwd)
+
+
+def test_the_guide_shows_python_forms(source_dir: Path) -> None:
+    assert {"rich_lines", "rich_tabs", "form_page", "envelope", "complete_host"} <= set(
+        _guide(source_dir)
+    )
+
+
+@pytest.mark.parametrize("name", ["rich_lines", "rich_tabs", "form_page"])
+def test_a_python_form_in_the_guide_writes_what_its_c_example_writes(
+    source_dir: Path, guide_programs: Path, work_dir: Path, monkeypatch: pytest.MonkeyPatch,
+    name: str,
+) -> None:
+    code = _guide(source_dir)[name]
+    monkeypatch.chdir(work_dir)
+
+    def body(doc: kwo.Document) -> None:
+        exec(compile(code, f"host-guide.md ({name})", "exec"), {"kwo": kwo, "doc": doc})
+
+    written = document(body, pages=1, title="Guide example", language="EN")
+    assert written == _guide_output(guide_programs, name, work_dir, "--document")
+
+
+@pytest.mark.parametrize("name", ["envelope", "complete_host"])
+def test_a_python_program_in_the_guide_prints_what_its_c_example_prints(
+    source_dir: Path, guide_programs: Path, work_dir: Path, name: str
+) -> None:
+    code = _guide(source_dir)[name]
+    expected = _guide_output(guide_programs, name, work_dir)
+    assert run(_python_program(code), cwd=work_dir) == expected
+
+
+def _field_number(doc: kwo.Document) -> None:
+    kwo.set_field_number(41)
+    doc.value(400, 800, "")
+    doc.value(400, 800, "48,250")
+
+
+def _rectangles(doc: kwo.Document) -> None:
+    for x2, y2, width, fill, colour in [
+        (500, 600, 10, kwo.FILL_NONE, kwo.COLOUR_BLACK),
+        (500, 600, 25, kwo.FILL_SOLID, kwo.COLOUR_SILVER),
+        (500, 600, 10, kwo.FILL_SOLID, 0x808080),
+        (500, 205, 10, kwo.FILL_NONE, kwo.COLOUR_BLACK),
+        (104, 600, 10, kwo.FILL_NONE, kwo.COLOUR_BLACK),
+        (105, 205, 10, kwo.FILL_NONE, kwo.COLOUR_BLACK),
+        (500, 600, 10, kwo.FILL_SOLID, kwo.COLOUR_WHITE),
+    ]:
+        doc.rect(100, 200, x2, y2, line_width=width, fill=fill, colour=colour)
+
+
+def _arrows(doc: kwo.Document) -> None:
+    doc.arrow(100, 200, 300, kwo.ARROW_RIGHT)
+    doc.arrow(100, 200, 401, kwo.ARROW_UP)
+
+
+def _rich_later_stops(doc: kwo.Document) -> None:
+    row = (
+        kwo.RichText()
+        .code(kwo.RT_ATTRIBUTE, kwo.ATTR_NORMAL).code(kwo.RT_LINE, 1).text("Name", tab=True)
+        .tab_stops([5000, 8000]).text("Amount", tab=True)
+        .text("Date")
+    )
+    doc.rich_text(1000, 400, row)
+
+
+def _rich_sizes(doc: kwo.Document) -> None:
+    title = kwo.RichText().code("a", 0x41).code("l", 1).code("p", 18).text("Annual Return")
+    small = (
+        kwo.RichText()
+        .code("a", 0x40).code("l", 0).text("Schedule")
+        .code("l", 2).text("Interest and dividends")
+    )
+    doc.rich_text(1000, 100, title)
+    doc.rich_text(1000, 900, small, size=kwo.SIZE_SWITCHED, size_switch=kwo.SIZE_SWITCH_ON)
+
+
+_REDONE: List[Tuple[str, Callable[[kwo.Document], None]]] = [
+    ("field_number", _field_number),
+    ("rectangles", _rectangles),
+    ("arrows", _arrows),
+    ("rich_later_stops", _rich_later_stops),
+    ("rich_sizes", _rich_sizes),
+]
+
+
+@pytest.mark.parametrize(
+    "name, body", _REDONE, ids=[name for name, _ in _REDONE]
+)
+def test_the_guides_other_examples_redone_in_python(
+    guide_programs: Path, work_dir: Path, name: str, body: Callable[[kwo.Document], None]
+) -> None:
+    written = document(body, pages=1, title="Guide example", language="EN")
+    assert written == _guide_output(guide_programs, name, work_dir, "--document")
