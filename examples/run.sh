@@ -4,7 +4,7 @@
 # to standard output. Further arguments go to kworender render, e.g. --envelope.
 set -eu
 cd "$(dirname "$0")/.."
-.ci/install-missing --for "building the example" cmake ninja-build g++ libcli11-dev
+.ci/install-missing --from "$0" --for "building the example" cmake ninja-build g++ libcli11-dev
 mkdir -p build/example
 log=build/example/build.log
 if ! { cmake -S . -B build/example -G Ninja -DCMAKE_BUILD_TYPE=Release -DKWO_BUILD_TESTS=OFF &&

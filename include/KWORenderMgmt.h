@@ -1,7 +1,7 @@
 /*
  * KWORenderMgmt: writes form description documents onto a stream the host opened.
  *
- * Call order: KWO_WriteHeader once, then per page either KWO_VOXL_Render or any number of
+ * Call order: KWO_WriteHeader once, then per page a KWO_VOXL_Render followed by any number of
  * element calls, then KWO_WriteEnd. Every call is complete in itself; only the element field
  * number survives between calls. The library is single-threaded: calls must not overlap.
  * docs/host-guide.md shows every export at work, with the lines it writes.

@@ -1,10 +1,23 @@
-# Installs BUILD_DIR into WORK_DIR/prefix, checks what was installed, then builds the example
-# host against the installed copy twice (CMake package, pkg-config) and runs both.
+# Builds SOURCE_DIR with the release preset, as the README installs it, with GoogleTest and
+# TinyXML-2 hidden (the release build needs only what the library and the tool need), installs
+# it into WORK_DIR/prefix, checks what was installed, then builds the example host against the
+# installed copy twice (CMake package with Ninja, pkg-config) and runs both.
 include(${CMAKE_CURRENT_LIST_DIR}/check_host.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
+set(release ${WORK_DIR}/release)
 file(REMOVE_RECURSE ${WORK_DIR})
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} --preset release -B ${release}
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_tinyxml2=ON
+    -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+run(${CMAKE_COMMAND} --build ${release})
+# Nothing of the tests or the examples was configured, and the build is an optimised one.
+file(STRINGS ${release}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
+if(NOT build_type STREQUAL "CMAKE_BUILD_TYPE:STRING=Release" OR EXISTS ${release}/tests
+   OR EXISTS ${release}/examples)
+  message(FATAL_ERROR "${release} is not a Release build of the library and the tool alone")
+endif()
+run(${CMAKE_COMMAND} --install ${release} --prefix ${prefix})
 
 set(library ${prefix}/${LIBDIR}/libKWORenderMgmt.so)
 foreach(installed
@@ -28,9 +41,8 @@ endif()
 run(${prefix}/${BINDIR}/kworender render ${FORM_FILE})
 
 # Through the CMake package.
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${WORK_DIR}/consumer -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${C_FLAGS}"
-    "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${WORK_DIR}/consumer -G Ninja
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 check_host(${WORK_DIR}/consumer/host ${FORM_FILE} ${EXPECTED})
 
@@ -42,7 +54,14 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "pkg-config does not find KWORenderMgmt in ${prefix}")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
-separate_arguments(compile_flags UNIX_COMMAND "${C_FLAGS} ${LINKER_FLAGS}")
-run(${C_COMPILER} ${compile_flags} ${SOURCE_DIR}/examples/host.c ${flags}
+run(${C_COMPILER} ${SOURCE_DIR}/examples/host.c ${flags}
     -o ${WORK_DIR}/host-pkg-config)
 check_host(${WORK_DIR}/host-pkg-config ${FORM_FILE} ${EXPECTED} ${prefix}/${LIBDIR})
+# Outside the loader's own folders the host finds the library only through LD_LIBRARY_PATH
+# (or an rpath, or ldconfig for a system prefix), as the README says.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+                        ${WORK_DIR}/host-pkg-config ${FORM_FILE}
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(status EQUAL 0 OR NOT errors MATCHES "libKWORenderMgmt\\.so\\.${SOVERSION}")
+  message(FATAL_ERROR "the pkg-config host ran without LD_LIBRARY_PATH (${status}): ${errors}")
+endif()

@@ -4,7 +4,7 @@
 # go to cmake --workflow, e.g. --fresh.
 set -eu
 cd "$(dirname "$0")/.."
-.ci/install-missing --for "building and running the test suite" cmake ninja-build g++ \
+.ci/install-missing --from "$0" --for "building and running the test suite" cmake ninja-build g++ \
     libgtest-dev binutils libcli11-dev pkg-config libtinyxml2-dev python3-pip python3-pytest \
     python3-mypy
 exec cmake --workflow --preset test "$@"

@@ -1,10 +1,23 @@
 # Runs one example program and compares what it printed with what the document shows.
-#   cmake -DPROGRAM=... [-DARGS=...] -DEXPECTED=... -DNAME=... -P run_example.cmake
+#   cmake -DPROGRAM=... [-DARGS=...] [-DINPUT_PROGRAM=...] -DEXPECTED=... -DNAME=...
+#         -P run_example.cmake
+# With INPUT_PROGRAM, what that program prints is the example's standard input.
 # It runs in the working directory, and leaves NAME.out there (and NAME.shown on a mismatch).
 # The document shows output bytes escaped: a tab as \t, a backslash as \\, and every other
 # byte outside printable ASCII and the line feed as \xHH (lower-case hex).
 set(printed ${CMAKE_CURRENT_BINARY_DIR}/${NAME})
-execute_process(COMMAND ${PROGRAM} ${ARGS} OUTPUT_FILE ${printed}.out RESULT_VARIABLE status)
+if(DEFINED INPUT_PROGRAM)
+  execute_process(COMMAND ${INPUT_PROGRAM} COMMAND ${PROGRAM} ${ARGS}
+                  OUTPUT_FILE ${printed}.out RESULTS_VARIABLE statuses)
+  set(status 0)
+  foreach(each IN LISTS statuses)
+    if(NOT each EQUAL 0)
+      set(status ${each})
+    endif()
+  endforeach()
+else()
+  execute_process(COMMAND ${PROGRAM} ${ARGS} OUTPUT_FILE ${printed}.out RESULT_VARIABLE status)
+endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${NAME}: the example exited with ${status}")
 endif()

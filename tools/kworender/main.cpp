@@ -1,6 +1,7 @@
 // kworender: renders form files through the KWORenderMgmt library, lists and dumps them,
 // builds them from text sources, and checks and previews description documents.
 #include "commands/commands.hpp"
+#include "commands/mistake_message.hpp"
 #include "io/atomic_output.hpp"
 #include "io/output.hpp"
 #include "io/quoted_bytes.hpp"
@@ -69,16 +70,6 @@ std::optional<std::string> unknown_command(const CLI::App& app, int argc, char**
                             : " (did you mean '" + nearest + "'?)");
 }
 
-// A command line mistake as one message like every other, naming the help that fits.
-std::string mistake_message(const CLI::App* app, const CLI::Error& error) {
-    std::string command = "kworender";
-    for (const CLI::App* subcommand : app->get_subcommands()) {
-        command += " " + subcommand->get_name();
-    }
-    return "kworender: " + kworender::io::escape_unprintable(error.what()) + " (" + command +
-           " --help shows the usage)\n";
-}
-
 } // namespace
 
 #ifdef _WIN32
@@ -102,7 +93,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "kworender " KWO_VERSION_STRING);
     app.require_subcommand(1);
     kworender::use_help_format(app);
-    app.failure_message(mistake_message);
+    app.failure_message(kworender::mistake_message);
 
     kworender::add_render_command(app);
     kworender::add_list_command(app);

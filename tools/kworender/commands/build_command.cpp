@@ -15,6 +15,7 @@ namespace {
 struct BuildRequest {
     std::string source;
     std::string output;
+    bool quiet = false; // no warnings: for sources that break a file on purpose
 };
 
 // A source may build a file on purpose that the library cannot render (to test a host), but
@@ -49,6 +50,9 @@ void run_build(const BuildRequest& options) {
         throw io::ToolError(input.name() + line + ": " + error.what());
     }
     io::write_output(options.output, file);
+    if (options.quiet) {
+        return;
+    }
     for (const formsource::SourceWarning& warning : warnings) {
         io::report("warning: " + input.name() + ":" + std::to_string(warning.line) + ": " +
                    warning.message);
@@ -61,12 +65,14 @@ void run_build(const BuildRequest& options) {
 void add_build_command(CLI::App& app) {
     CLI::App* build = app.add_subcommand(
         "build", "Assemble a form file from a text source (the format 'dump' writes).");
-    set_usage(*build, "SOURCE -o OUT");
+    set_usage(*build, "SOURCE -o OUT [--quiet]");
     auto options = std::make_shared<BuildRequest>();
     build->add_option("SOURCE", options->source, "Form source (- for standard input)")->required();
     build->add_option("-o,--output", options->output, "Form file to write")
         ->required()
         ->type_name("OUT");
+    build->add_flag("-q,--quiet", options->quiet,
+                    "Print no warnings (for sources that make a broken file on purpose)");
     build->callback([options] { run_build(*options); });
 }
 

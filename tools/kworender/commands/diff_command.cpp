@@ -39,7 +39,9 @@ int run_diff(const DiffRequest& request) {
     if (!request.html.empty()) {
         const pages::DiffSides sides{old_document.document, new_document.document,
                                      old_document.name, new_document.name};
-        io::write_output(request.html, pages::diff_page(sides, difference, summary));
+        write_output(request.html, [&](pages::TextSink& out) {
+            pages::write_diff_page(out, sides, difference, summary);
+        });
     }
     if (request.html != "-") {
         io::write_stdout(document::difference_lines(difference) + summary + '\n');

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "document/document.hpp"
+#include "pages/text_sink.hpp"
 
+#include <functional>
 #include <string>
 
 namespace kworender {
@@ -15,5 +17,9 @@ struct NamedDocument {
 
 // Throws ToolError with the messages check gives: "NAME: line 12: expected ...".
 NamedDocument load_document(const std::string& path);
+
+// Writes what write makes as it goes to path as -o outputs are written
+// (io/atomic_output.hpp), to standard output when path is empty or "-": never held whole.
+void write_output(const std::string& path, const std::function<void(pages::TextSink&)>& write);
 
 } // namespace kworender

@@ -3,6 +3,7 @@
 #include "commands.hpp"
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
+#include "document/read_errors.hpp"
 #include "io/atomic_output.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"

@@ -38,10 +38,14 @@ std::string c_literal(const formfile::Bytes& bytes, const std::vector<std::size_
     std::string literal;
     bool open = false;
     bool after_escape = false;
+    // The starts rise with the bytes (empty blocks repeat one), so one cursor finds them all.
+    auto next_start = block_starts.begin();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const uint8_t byte = bytes[i];
-        const bool block_start =
-            std::find(block_starts.begin(), block_starts.end(), i) != block_starts.end();
+        while (next_start != block_starts.end() && *next_start < i) {
+            ++next_start;
+        }
+        const bool block_start = next_start != block_starts.end() && *next_start == i;
         if (open && (block_start || (after_escape && std::isxdigit(byte)))) {
             literal += block_start ? "\"\n" : "\" ";
             open = false;

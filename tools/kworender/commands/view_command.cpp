@@ -2,14 +2,16 @@
 // document, or of a form file rendered by the library, on one standalone HTML page.
 #include "commands.hpp"
 #include "document/document_reader.hpp"
+#include "document/read_errors.hpp"
 #include "document_input.hpp"
 #include "io/atomic_output.hpp"
 #include "io/input.hpp"
-#include "io/output.hpp"
+#include "io/line_input.hpp"
 #include "io/tool_error.hpp"
 #include "pages/view_page.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kworender {
@@ -24,20 +26,25 @@ struct ViewRequest {
 
 void run_view(const ViewRequest& request) {
     io::refuse_output_over_inputs(request.output, {request.document, request.form_file});
-    NamedDocument named;
+    std::unique_ptr<pages::ViewPage> view;
+    const auto draw_into = [&view] {
+        return document::DocumentVisitor{
+            [&view](std::optional<int32_t>) { view->page(); },
+            [&view](document::Element&& element) { view->element(element); }};
+    };
     if (!request.document.empty()) {
-        named = load_document(request.document);
+        io::LineInput input(request.document);
+        view = std::make_unique<pages::ViewPage>(input.name());
+        document::visit_checked_document(input.source(), draw_into(), input.name());
     } else {
-        named.name = io::input_name(request.form_file);
+        view = std::make_unique<pages::ViewPage>(io::input_name(request.form_file));
         const std::string text = rendered_document(request.form_file, request.forms);
-        document::ReadResult result = document::read_document(text);
-        if (result.error) {
+        if (document::visit_document(io::lines_of(text), draw_into()).error) {
             throw io::ToolError(request.form_file + ": the library wrote a document that does not "
                                                     "read back");
         }
-        named.document = std::move(result.document);
     }
-    io::write_output(request.output, pages::view_page(named.document, named.name));
+    write_output(request.output, [&view](pages::TextSink& out) { view->write(out); });
 }
 
 } // namespace

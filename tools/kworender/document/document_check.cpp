@@ -56,8 +56,4 @@ std::vector<std::string> host_mistakes(const DocumentTally& tally, int32_t heade
     return mistakes;
 }
 
-std::string read_error_message(const ReadError& error) {
-    return "line " + std::to_string(error.line) + ": " + error.message;
-}
-
 } // namespace kworender::document

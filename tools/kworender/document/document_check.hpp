@@ -40,7 +40,4 @@ std::string check_summary(const DocumentTally& tally);
 // blocks.
 std::vector<std::string> host_mistakes(const DocumentTally& tally, int32_t header_page_count);
 
-// "line 12: expected ..."
-std::string read_error_message(const ReadError& error);
-
 } // namespace kworender::document

@@ -15,10 +15,6 @@
 namespace kworender::document {
 namespace {
 
-// Past this many edits on one page an in-order match costs more than it is worth (its
-// memory grows with the square): the elements are then matched in any order.
-constexpr std::size_t MAX_ORDERED_EDITS = 1000;
-
 std::string from_to(std::string_view key, const std::string& from, const std::string& to) {
     return std::string(key) + ' ' + from + " -> " + to;
 }
@@ -43,6 +39,70 @@ std::string changed_fields(const Element& from, const Element& to) {
         }
     }
     return text;
+}
+
+// A hash of every field but the number.
+uint64_t content_hash(const Element& element) {
+    uint64_t hash = 0x9E3779B97F4A7C15u * (element.index() + 1);
+    const auto mix = [&](uint64_t value) {
+        hash = (hash ^ value) * 0xFF51AFD7ED558CCDu;
+        hash ^= hash >> 32;
+    };
+    std::visit(
+        [&](const auto& each) {
+            using Kind = std::decay_t<decltype(each)>;
+            mix(static_cast<uint32_t>(each.x));
+            mix(static_cast<uint32_t>(each.y));
+            if constexpr (std::is_same_v<Kind, Box>) {
+                mix(static_cast<uint32_t>(each.w));
+                mix(static_cast<uint32_t>(each.h));
+                mix(static_cast<uint32_t>(each.shade));
+                mix(static_cast<uint32_t>(each.thickness));
+            } else if constexpr (std::is_same_v<Kind, Line>) {
+                mix(static_cast<uint32_t>(each.w));
+                mix(static_cast<uint32_t>(each.h));
+                mix(static_cast<uint32_t>(each.thickness));
+            } else if constexpr (std::is_same_v<Kind, Arrow>) {
+                mix(static_cast<uint32_t>(each.size));
+                mix(static_cast<unsigned char>(each.direction));
+            } else {
+                mix(static_cast<uint32_t>(each.size));
+                mix(static_cast<uint32_t>(each.bold));
+                mix(std::hash<std::string>{}(each.style));
+                mix(std::hash<std::string>{}(each.content));
+            }
+        },
+        element);
+    return hash;
+}
+
+// Numbers the elements of both pages so that two get the same number exactly when they are
+// equal but for their numbers.
+void content_classes(const std::vector<Element>& from, const std::vector<Element>& to,
+                     std::vector<ItemClass>& classes_from, std::vector<ItemClass>& classes_to) {
+    // Per hash, the first element of each class seen; elements whose hashes collide are told
+    // apart by comparing them.
+    std::unordered_map<uint64_t, std::vector<std::pair<const Element*, ItemClass>>> seen;
+    seen.reserve(from.size() + to.size());
+    ItemClass next = 0;
+    const auto class_of = [&](const Element& element) {
+        auto& candidates = seen[content_hash(element)];
+        for (const auto& [first, number] : candidates) {
+            if (equal_but_number(*first, element)) {
+                return number;
+            }
+        }
+        candidates.emplace_back(&element, next);
+        return next++;
+    };
+    classes_from.reserve(from.size());
+    classes_to.reserve(to.size());
+    for (const Element& element : from) {
+        classes_from.push_back(class_of(element));
+    }
+    for (const Element& element : to) {
+        classes_to.push_back(class_of(element));
+    }
 }
 
 class PageComparison {
@@ -95,82 +155,38 @@ class PageComparison {
     }
 
     void by_content() {
-        std::vector<uint64_t> hash_from(from_.size());
-        std::vector<uint64_t> hash_to(to_.size());
-        std::transform(from_.begin(), from_.end(), hash_from.begin(), content_hash);
-        std::transform(to_.begin(), to_.end(), hash_to.begin(), content_hash);
-        const ItemsEqual equal = [&](std::size_t i, std::size_t j) {
-            return equal_but_number(from_[i], to_[j]);
-        };
-        if (auto pairs = common_subsequence(hash_from, hash_to, equal, MAX_ORDERED_EDITS)) {
-            // Between two matched elements, what is left on each side is removed, added, or,
-            // taken in order kind by kind, changed.
-            std::size_t i = 0;
-            std::size_t j = 0;
-            for (const MatchedPair& next : *pairs) {
-                gap(i, next.a, j, next.b);
-                i = next.a + 1;
-                j = next.b + 1;
-            }
-            gap(i, from_.size(), j, to_.size());
-            return;
+        std::vector<ItemClass> classes_from;
+        std::vector<ItemClass> classes_to;
+        content_classes(from_, to_, classes_from, classes_to);
+        // Between two matched elements, what is left on each side is removed, added, or,
+        // taken in order kind by kind, changed.
+        std::size_t i = 0;
+        std::size_t j = 0;
+        for (const MatchedPair& next : common_subsequence(classes_from, classes_to)) {
+            gap(i, next.a, j, next.b);
+            i = next.a + 1;
+            j = next.b + 1;
         }
-        const std::vector<MatchedPair> pairs = match_in_any_order(hash_from, hash_to, equal);
-        std::vector<bool> matched_from(from_.size(), false);
-        std::vector<bool> matched_to(to_.size(), false);
-        for (const MatchedPair& pair : pairs) {
-            matched_from[pair.a] = true;
-            matched_to[pair.b] = true;
-        }
-        for (std::size_t i = 0; i < from_.size(); ++i) {
-            if (!matched_from[i]) {
-                removed(i);
-            }
-        }
-        for (std::size_t j = 0; j < to_.size(); ++j) {
-            if (!matched_to[j]) {
-                added(j);
-            }
-        }
+        gap(i, from_.size(), j, to_.size());
     }
 
   private:
-    static uint64_t content_hash(const Element& element) {
-        // FNV-1a over the fields, the number left out.
-        uint64_t hash = 1469598103934665603u ^ element.index();
-        const auto mix = [&](uint64_t value) {
-            hash ^= value;
-            hash *= 1099511628211u;
-        };
-        std::visit(
-            [&](const auto& each) {
-                using Kind = std::decay_t<decltype(each)>;
-                mix(static_cast<uint32_t>(each.x));
-                mix(static_cast<uint32_t>(each.y));
-                if constexpr (std::is_same_v<Kind, Box> || std::is_same_v<Kind, Line>) {
-                    mix(static_cast<uint32_t>(each.w));
-                    mix(static_cast<uint32_t>(each.h));
-                }
-                if constexpr (std::is_same_v<Kind, Text>) {
-                    mix(static_cast<uint32_t>(each.size));
-                    mix(std::hash<std::string>{}(each.content));
-                }
-            },
-            element);
-        return hash;
-    }
-
+    // Each element of the gap on the old side goes with the first element of its kind on
+    // the new side that none took before it.
     void gap(std::size_t from_begin, std::size_t from_end, std::size_t to_begin,
              std::size_t to_end) {
+        constexpr std::size_t KINDS = std::variant_size_v<Element>;
+        std::array<std::size_t, KINDS> next_of_kind;
+        next_of_kind.fill(to_begin);
         std::vector<bool> used(to_end - to_begin, false);
         for (std::size_t i = from_begin; i < from_end; ++i) {
-            std::size_t j = to_begin;
-            while (j < to_end && (used[j - to_begin] || to_[j].index() != from_[i].index())) {
+            std::size_t& j = next_of_kind[from_[i].index()];
+            while (j < to_end && to_[j].index() != from_[i].index()) {
                 ++j;
             }
             if (j < to_end) {
                 used[j - to_begin] = true;
-                pair(i, j);
+                pair(i, j++);
             } else {
                 removed(i);
             }

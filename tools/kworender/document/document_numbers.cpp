@@ -1,36 +1,84 @@
 #include "document/document_numbers.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace kworender::document {
 
-void append_number(std::string& out, int32_t value, int min_digits) {
-    char digits[16];
+namespace {
+
+// Room for the sign and ten digits, or for a wider zero fill than any document uses.
+constexpr std::size_t NUMBER_ROOM = 16;
+
+// Writes value as append_number does into room, returning its length; 0 when min_digits asks
+// for more than the room.
+std::size_t format_number(char (&room)[NUMBER_ROOM], int32_t value, int min_digits) {
+    char digits[NUMBER_ROOM];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const std::string_view written(digits, static_cast<std::size_t>(end - digits));
+    const auto written = static_cast<std::size_t>(end - digits);
     const std::size_t width = min_digits > 0 ? static_cast<std::size_t>(min_digits) : 0;
-    const std::size_t sign = value < 0 ? 1u : 0u;
-    out.append(written.substr(0, sign));
-    if (written.size() < width) {
-        // Zeros go between the sign and the digits, as printf's "%04d" puts them (-5: -005).
-        out.append(width - written.size(), '0');
+    const std::size_t length = std::max(width, written);
+    if (length > NUMBER_ROOM) {
+        return 0;
     }
-    out.append(written.substr(sign));
+    // Zeros go between the sign and the digits, as printf's "%04d" puts them (-5: -005).
+    const std::size_t sign = value < 0 ? 1u : 0u;
+    std::memcpy(room, digits, sign);
+    std::memset(room + sign, '0', length - written);
+    std::memcpy(room + sign + length - written, digits + sign, written - sign);
+    return length;
+}
+
+} // namespace
+
+void append_number(std::string& out, int32_t value, int min_digits) {
+    char room[NUMBER_ROOM];
+    if (const std::size_t length = format_number(room, value, min_digits); length > 0) {
+        out.append(room, length);
+        return;
+    }
+    const std::string digits = std::to_string(value);
+    const std::size_t sign = value < 0 ? 1u : 0u;
+    out.append(digits, 0, sign);
+    out.append(static_cast<std::size_t>(min_digits) - digits.size(), '0');
+    out.append(digits, sign);
 }
 
 std::optional<int32_t> parse_document_number(std::string_view text, int min_digits) {
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || ptr != end) {
+    // Read and checked in one pass: a minus sign, then digits with no zero in front of
+    // them but those that fill the number to min_digits characters.
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 11) {
         return std::nullopt;
     }
-    std::string canonical;
-    append_number(canonical, value, min_digits);
-    if (canonical != text) {
+    int64_t value = 0;
+    std::size_t leading_zeros = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        if (value == 0 && c == '0') {
+            ++leading_zeros;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value < INT32_MIN || value > INT32_MAX || (negative && value == 0)) {
         return std::nullopt;
     }
-    return value;
+    // The length the number has written without a zero fill ("0" for zero), sign included.
+    const std::size_t natural =
+        (negative ? 1 : 0) + std::max<std::size_t>(digits.size() - leading_zeros, 1);
+    const std::size_t width = min_digits > 0 ? static_cast<std::size_t>(min_digits) : 0;
+    if (text.size() != std::max(width, natural)) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
 }
 
 } // namespace kworender::document

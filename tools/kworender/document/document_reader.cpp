@@ -5,17 +5,24 @@
 #include "line_cursor.hpp"
 #include "text_codec.hpp"
 
+#include <algorithm>
 #include <span>
 
 namespace kworender::document {
 namespace {
 
-std::string property_prefix(char key) {
-    return {'.', key, ' '};
+// ".K " on the stack: asked for on every property line, so never a string of its own.
+struct PropertyPrefix {
+    char bytes[3];
+    operator std::string_view() const { return {bytes, sizeof bytes}; }
+};
+
+PropertyPrefix property_prefix(char key) {
+    return {{'.', key, ' '}};
 }
 
 std::string number_line(char key, int min_digits) {
-    std::string line = '"' + property_prefix(key) + "<number>\"";
+    std::string line = '"' + std::string(std::string_view(property_prefix(key))) + "<number>\"";
     if (min_digits > 1) {
         line += " zero-filled to " + std::to_string(min_digits) + " digits";
     }
@@ -40,7 +47,7 @@ void expect_lines(LineCursor& lines, std::span<const std::string_view> expected)
 }
 
 // Decodes a value found on the next line at column offset; a refused byte fails that line.
-std::string decoded_value(LineCursor& lines, const Decoded& decoded, std::size_t column_offset,
+std::string decoded_value(LineCursor& lines, Decoded&& decoded, std::size_t column_offset,
                           std::string_view what) {
     if (decoded.failure) {
         lines.fail("expected " + std::string(what) + ", found at column " +
@@ -49,7 +56,7 @@ std::string decoded_value(LineCursor& lines, const Decoded& decoded, std::size_t
         return {};
     }
     lines.advance();
-    return decoded.text;
+    return std::move(decoded.text);
 }
 
 // A caller string between open and close on one line.
@@ -164,39 +171,56 @@ Text read_text(LineCursor& lines, ContentForm form) {
     return text;
 }
 
-bool is_element_keyword(std::string_view line) {
-    return line == format::BOX || line == format::LINE || line == format::ARROW ||
-           line == format::TEXT;
+// What a line that starts a block starts; known before the line goes.
+enum class BlockStart { box, line, arrow, text, page, end, other };
+
+BlockStart block_start(std::string_view line) {
+    // Told apart by length and first letter, then compared whole.
+    struct Keyword {
+        std::string_view line;
+        BlockStart start;
+    };
+    static constexpr Keyword KEYWORDS[] = {
+        {format::BOX, BlockStart::box},     {format::LINE, BlockStart::line},
+        {format::ARROW, BlockStart::arrow}, {format::TEXT, BlockStart::text},
+        {format::PAGE, BlockStart::page},   {format::END.front(), BlockStart::end}};
+    for (const Keyword& keyword : KEYWORDS) {
+        if (line.size() == keyword.line.size() && !line.empty() &&
+            line.front() == keyword.line.front() &&
+            std::equal(line.begin(), line.end(), keyword.line.begin())) {
+            return keyword.start;
+        }
+    }
+    return BlockStart::other;
 }
 
 // The element whose keyword line was just taken.
-Element read_element(LineCursor& lines, std::string_view keyword, ContentForm form) {
-    if (keyword == format::BOX) {
+Element read_element(LineCursor& lines, BlockStart keyword, ContentForm form) {
+    switch (keyword) {
+    case BlockStart::box:
         return read_properties(lines, format::BOX_FORMAT);
-    }
-    if (keyword == format::LINE) {
+    case BlockStart::line:
         return read_properties(lines, format::LINE_FORMAT);
-    }
-    if (keyword == format::ARROW) {
+    case BlockStart::arrow:
         return read_properties(lines, format::ARROW_FORMAT);
+    default:
+        return read_text(lines, form);
     }
-    return read_text(lines, form);
 }
 
 // page_started stays with the caller, since reading resumes here after each error.
 void read_pages(LineCursor& lines, const DocumentVisitor& visitor, ContentForm form,
                 bool& page_started) {
     while (const auto next = lines.peek()) {
-        // Kept, since the line it was read from goes when the next line comes.
-        const std::string keyword(*next);
-        if (keyword == format::END.front()) {
+        const BlockStart keyword = block_start(*next);
+        if (keyword == BlockStart::end) {
             return;
         }
-        if (keyword == format::PAGE) {
+        if (keyword == BlockStart::page) {
             lines.advance();
             visitor.page(read_page_number(lines));
             page_started = true;
-        } else if (is_element_keyword(keyword)) {
+        } else if (keyword != BlockStart::other) {
             lines.advance();
             Element element = read_element(lines, keyword, form);
             if (!page_started) {

@@ -4,12 +4,42 @@
 #include "io/quoted_bytes.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kworender::document {
 namespace {
 
 // Of a line found in the document, enough to recognise it.
 constexpr std::size_t FOUND_BYTES = 40;
+
+// Most lines are a few bytes (".X 158"): compared and searched here, byte by byte, rather
+// than by calls into the C library, which cost more than the bytes themselves; long lines
+// (TEXT content) are searched by memchr.
+constexpr std::size_t SHORT_LINE = 32;
+
+bool same_bytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool holds(std::string_view line, char byte) {
+    if (line.size() > SHORT_LINE) {
+        return std::memchr(line.data(), byte, line.size()) != nullptr;
+    }
+    for (const char c : line) {
+        if (c == byte) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -18,12 +48,27 @@ std::string quoted_line(std::string_view line, std::size_t max_bytes) {
     return line.size() > max_bytes ? quoted + "..." : quoted;
 }
 
-std::optional<std::string_view> LineCursor::next_raw() {
+bool LineCursor::next_raw() {
     if (!fetched_) {
-        next_ = source_();
         fetched_ = true;
+        const std::optional<std::string_view> got = source_();
+        has_next_ = got.has_value();
+        if (has_next_) {
+            // Looked at once, however often the line is asked for.
+            const char* data = got->data();
+            const std::size_t size = got->size();
+            const bool ended = size > 0 && data[size - 1] == '\n';
+            line_ = std::string_view(data, ended ? size - 1 : size);
+            if (holds(line_, '\r')) {
+                state_ = LineState::carriage_return;
+            } else if (holds(line_, '\0')) {
+                state_ = LineState::nul;
+            } else {
+                state_ = ended ? LineState::whole : LineState::no_line_feed;
+            }
+        }
     }
-    return next_;
+    return has_next_;
 }
 
 bool LineCursor::at_end() {
@@ -31,37 +76,35 @@ bool LineCursor::at_end() {
 }
 
 std::optional<std::string_view> LineCursor::peek() {
-    const auto raw = failed() ? std::nullopt : next_raw();
-    if (!raw) {
+    if (failed() || !next_raw()) {
         return std::nullopt;
     }
-    const bool ended = raw->ends_with('\n');
-    const std::string_view line = ended ? raw->substr(0, raw->size() - 1) : *raw;
-    if (line.find('\r') != std::string_view::npos) {
+    switch (state_) {
+    case LineState::whole:
+        return line_;
+    case LineState::carriage_return:
         fail("expected a line feed alone at the end of the line, found a carriage return");
-        return std::nullopt;
-    }
-    if (line.find('\0') != std::string_view::npos) {
+        break;
+    case LineState::nul:
         fail("expected text, found a NUL byte");
-        return std::nullopt;
-    }
-    if (!ended) {
+        break;
+    case LineState::no_line_feed:
         fail("expected a line feed at the end of the last line");
-        return std::nullopt;
+        break;
     }
-    return line;
+    return std::nullopt;
 }
 
 void LineCursor::advance() {
     next_raw(); // the line is taken, whether it was looked at or not
     fetched_ = false;
-    next_.reset();
+    has_next_ = false;
     ++line_number_;
 }
 
 void LineCursor::expect(std::string_view line) {
     const auto next = peek();
-    if (next == line) {
+    if (next && same_bytes(*next, line)) {
         advance();
     } else {
         fail_expected(quoted_line(line));
@@ -70,7 +113,8 @@ void LineCursor::expect(std::string_view line) {
 
 std::optional<std::string_view> LineCursor::value_after(std::string_view prefix) {
     const auto next = peek();
-    if (!next || !next->starts_with(prefix)) {
+    if (!next || next->size() < prefix.size() ||
+        !same_bytes(next->substr(0, prefix.size()), prefix)) {
         return std::nullopt;
     }
     return next->substr(prefix.size());
@@ -91,10 +135,10 @@ void LineCursor::fail_expected(std::string_view what) {
 
 void LineCursor::recover(std::span<const std::string_view> resume_at) {
     failure_.reset();
-    while (const auto raw = next_raw()) {
+    while (next_raw()) {
         // Only a whole line, with its line feed, so that reading on from it takes it.
-        if (raw->ends_with('\n') && std::find(resume_at.begin(), resume_at.end(),
-                                              raw->substr(0, raw->size() - 1)) != resume_at.end()) {
+        if (state_ != LineState::no_line_feed &&
+            std::find(resume_at.begin(), resume_at.end(), line_) != resume_at.end()) {
             return;
         }
         advance();

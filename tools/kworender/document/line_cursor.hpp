@@ -48,11 +48,16 @@ class LineCursor {
     const std::string& failure_message() const { return *failure_; }
 
   private:
-    // The next line as the source gave it, fetched once; none at the end.
-    std::optional<std::string_view> next_raw();
+    // Fetches the next line once; false at the end.
+    bool next_raw();
+
+    // What the next line holds that the format refuses, found when it is fetched.
+    enum class LineState { whole, carriage_return, nul, no_line_feed };
 
     io::LineSource source_;
-    std::optional<std::string_view> next_; // valid while fetched_
+    bool has_next_ = false; // valid while fetched_
+    std::string_view line_; // the next line without its line feed
+    LineState state_ = LineState::whole;
     bool fetched_ = false;
     std::size_t line_number_ = 1; // of the next line
     std::optional<std::string> failure_;

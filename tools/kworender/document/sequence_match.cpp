@@ -1,136 +1,207 @@
 #include "sequence_match.hpp"
 
 #include <algorithm>
-#include <deque>
-#include <unordered_map>
+#include <cmath>
+#include <limits>
+#include <new>
 
 namespace kworender::document {
 namespace {
 
 using Index = std::ptrdiff_t;
+// A round's furthest points are kept in half the room of an Index: no page read into memory
+// comes near 2^31 elements.
+using Stored = int32_t;
 
-// Myers' greedy search for the shortest edit script between a[0, n) and b[0, m), keeping
-// each round's furthest points so that the path can be walked back. Pairs come out from
-// the end backwards.
-std::optional<std::vector<MatchedPair>>
-myers(Index n, Index m, const std::function<bool(Index, Index)>& equal, Index max_edits) {
-    std::vector<Index> furthest(static_cast<std::size_t>(2 * max_edits + 3), 0);
-    const auto at = [&](Index k) -> Index& {
-        return furthest[static_cast<std::size_t>(k + max_edits + 1)];
-    };
-    // rounds[d][k + d]: the furthest x on diagonal k after d edits.
-    std::vector<std::vector<Index>> rounds;
-    Index edits = -1;
-    for (Index d = 0; d <= max_edits && edits < 0; ++d) {
+// Myers' greedy search for the shortest edit script between a and b. Each round d moves the
+// furthest point of every diagonal k in [-d, d] one edit on and along as many equal items as
+// follow; the first round that reaches the end gives the number of edits. Walking the path
+// back needs each earlier round's points: rather than keeping all of them (the square of the
+// edits), every few rounds are kept and the rounds between them are worked out again, one
+// stretch at a time, as the walk back reaches them.
+class GreedySearch {
+  public:
+    GreedySearch(std::span<const ItemClass> a, std::span<const ItemClass> b)
+        : a_(a), b_(b), n_(static_cast<Index>(a.size())), m_(static_cast<Index>(b.size())),
+          furthest_(static_cast<std::size_t>(2 * (n_ + m_) + 3), 0) {
+        if (n_ + m_ > std::numeric_limits<Stored>::max()) {
+            throw std::bad_alloc();
+        }
+    }
+
+    // The pairs of the script, in order.
+    std::vector<MatchedPair> pairs() {
+        const Index edits = forward();
+        std::vector<MatchedPair> backwards;
+        backwards.reserve(static_cast<std::size_t>(std::min(n_, m_)));
+        Index x = n_;
+        Index y = m_;
+        const auto snake_back_to = [&](Index to_x, Index to_y) {
+            while (x > to_x && y > to_y) {
+                --x;
+                --y;
+                backwards.push_back({static_cast<std::size_t>(x), static_cast<std::size_t>(y)});
+            }
+        };
+        for (Index d = edits; d > 0; --d) {
+            const std::vector<Stored>& before = round(d - 1);
+            const auto prior = [&](Index k) -> Index {
+                return before[static_cast<std::size_t>((k + d - 1) / 2)];
+            };
+            const Index k = x - y;
+            const Index from_k =
+                (k == -d || (k != d && prior(k - 1) < prior(k + 1))) ? k + 1 : k - 1;
+            const Index from_x = prior(from_k);
+            snake_back_to(from_x, from_x - from_k);
+            x = from_x;
+            y = from_x - from_k;
+        }
+        snake_back_to(0, 0);
+        return {backwards.rbegin(), backwards.rend()};
+    }
+
+  private:
+    Index& at(Index k) { return furthest_[static_cast<std::size_t>(k + n_ + m_ + 1)]; }
+
+    // Round d from round d - 1's points; true when it reaches the end.
+    bool advance(Index d) {
+        bool reached = false;
         for (Index k = -d; k <= d; k += 2) {
             Index x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
             Index y = x - k;
-            while (x < n && y < m && equal(x, y)) {
+            while (x < n_ && y < m_ &&
+                   a_[static_cast<std::size_t>(x)] == b_[static_cast<std::size_t>(y)]) {
                 ++x;
                 ++y;
             }
             at(k) = x;
-            if (x >= n && y >= m) {
-                edits = d;
+            reached = reached || (x >= n_ && y >= m_);
+        }
+        return reached;
+    }
+
+    std::vector<Stored> points(Index d) {
+        std::vector<Stored> kept;
+        kept.reserve(static_cast<std::size_t>(d + 1));
+        for (Index k = -d; k <= d; k += 2) {
+            kept.push_back(static_cast<Stored>(at(k)));
+        }
+        return kept;
+    }
+
+    void restore(Index d, const std::vector<Stored>& kept) {
+        for (Index k = -d, i = 0; k <= d; k += 2, ++i) {
+            at(k) = kept[static_cast<std::size_t>(i)];
+        }
+    }
+
+    // The number of edits. Keeps the points of every stride-th round.
+    Index forward() {
+        // A stride near the square root of the most edits there can be keeps both the kept
+        // rounds and one stretch of worked-out rounds near (N + M)^1.5 / 2 at worst.
+        stride_ = std::max<Index>(16, static_cast<Index>(std::sqrt(static_cast<double>(n_ + m_))));
+        for (Index d = 0;; ++d) {
+            const bool reached = advance(d);
+            if (d % stride_ == 0) {
+                kept_.push_back(points(d));
+            }
+            if (reached) {
+                return d;
             }
         }
-        rounds.emplace_back(furthest.begin() + (max_edits + 1 - d),
-                            furthest.begin() + (max_edits + 2 + d));
     }
-    if (edits < 0) {
-        return std::nullopt;
-    }
-    std::vector<MatchedPair> pairs;
-    pairs.reserve(static_cast<std::size_t>(std::min(n, m))); // at most this many
-    Index x = n;
-    Index y = m;
-    const auto snake_back_to = [&](Index to_x, Index to_y) {
-        while (x > to_x && y > to_y) {
-            --x;
-            --y;
-            pairs.push_back({static_cast<std::size_t>(x), static_cast<std::size_t>(y)});
+
+    // Round d's points, d below the number of edits; rounds are asked for from the last
+    // down, so each stretch is worked out once.
+    const std::vector<Stored>& round(Index d) {
+        const Index start = d - d % stride_;
+        if (start != stretch_start_ || stretch_.empty()) {
+            stretch_.clear();
+            stretch_start_ = start;
+            restore(start, kept_[static_cast<std::size_t>(start / stride_)]);
+            stretch_.push_back(kept_[static_cast<std::size_t>(start / stride_)]);
+            for (Index r = start + 1; r <= d; ++r) {
+                advance(r);
+                stretch_.push_back(points(r));
+            }
+            // The kept round is no longer needed once its stretch is worked out.
+            kept_[static_cast<std::size_t>(start / stride_)] = {};
         }
-    };
-    for (Index d = edits; d > 0; --d) {
-        const std::vector<Index>& before = rounds[static_cast<std::size_t>(d - 1)];
-        const auto prior = [&](Index k) { return before[static_cast<std::size_t>(k + d - 1)]; };
-        const Index k = x - y;
-        const Index from_k = (k == -d || (k != d && prior(k - 1) < prior(k + 1))) ? k + 1 : k - 1;
-        const Index from_x = prior(from_k);
-        const Index from_y = from_x - from_k;
-        snake_back_to(from_x, from_y);
-        x = from_x;
-        y = from_y;
+        return stretch_[static_cast<std::size_t>(d - start)];
     }
-    snake_back_to(0, 0);
-    return pairs;
-}
+
+    std::span<const ItemClass> a_;
+    std::span<const ItemClass> b_;
+    Index n_;
+    Index m_;
+    std::vector<Index> furthest_;
+    Index stride_ = 1;
+    std::vector<std::vector<Stored>> kept_;
+    std::vector<std::vector<Stored>> stretch_;
+    Index stretch_start_ = -1;
+};
 
 } // namespace
 
-std::optional<std::vector<MatchedPair>> common_subsequence(std::span<const uint64_t> hash_a,
-                                                           std::span<const uint64_t> hash_b,
-                                                           const ItemsEqual& equal,
-                                                           std::size_t max_edits) {
-    const auto same = [&](std::size_t i, std::size_t j) {
-        return hash_a[i] == hash_b[j] && equal(i, j);
-    };
+std::vector<MatchedPair> common_subsequence(std::span<const ItemClass> a,
+                                            std::span<const ItemClass> b) {
     std::size_t start = 0;
-    while (start < hash_a.size() && start < hash_b.size() && same(start, start)) {
+    while (start < a.size() && start < b.size() && a[start] == b[start]) {
         ++start;
     }
     std::size_t end = 0;
-    while (end < hash_a.size() - start && end < hash_b.size() - start &&
-           same(hash_a.size() - 1 - end, hash_b.size() - 1 - end)) {
+    while (end < a.size() - start && end < b.size() - start &&
+           a[a.size() - 1 - end] == b[b.size() - 1 - end]) {
         ++end;
     }
-    const auto middle = myers(
-        static_cast<Index>(hash_a.size() - start - end),
-        static_cast<Index>(hash_b.size() - start - end),
-        [&](Index i, Index j) {
-            return same(start + static_cast<std::size_t>(i), start + static_cast<std::size_t>(j));
-        },
-        static_cast<Index>(max_edits));
-    if (!middle) {
-        return std::nullopt;
+    const std::span<const ItemClass> middle_a = a.subspan(start, a.size() - start - end);
+    const std::span<const ItemClass> middle_b = b.subspan(start, b.size() - start - end);
+
+    // The items of each side whose class the other side has too, with their places.
+    ItemClass classes = 0;
+    for (const std::span<const ItemClass> side : {middle_a, middle_b}) {
+        for (const ItemClass item : side) {
+            classes = std::max(classes, item + 1);
+        }
+    }
+    std::vector<uint8_t> sides(classes, 0); // bit 1: in a, bit 2: in b
+    for (const ItemClass item : middle_a) {
+        sides[item] |= 1;
+    }
+    for (const ItemClass item : middle_b) {
+        sides[item] |= 2;
+    }
+    std::vector<ItemClass> kept_a;
+    std::vector<ItemClass> kept_b;
+    std::vector<std::size_t> place_a;
+    std::vector<std::size_t> place_b;
+    for (std::size_t i = 0; i < middle_a.size(); ++i) {
+        if (sides[middle_a[i]] == 3) {
+            kept_a.push_back(middle_a[i]);
+            place_a.push_back(start + i);
+        }
+    }
+    for (std::size_t j = 0; j < middle_b.size(); ++j) {
+        if (sides[middle_b[j]] == 3) {
+            kept_b.push_back(middle_b[j]);
+            place_b.push_back(start + j);
+        }
+    }
+
+    std::vector<MatchedPair> middle;
+    if (!kept_a.empty() && !kept_b.empty()) {
+        middle = GreedySearch(kept_a, kept_b).pairs();
     }
     std::vector<MatchedPair> pairs;
-    pairs.reserve(start + middle->size() + end);
+    pairs.reserve(start + middle.size() + end);
     for (std::size_t i = 0; i < start; ++i) {
         pairs.push_back({i, i});
     }
-    for (auto pair = middle->rbegin(); pair != middle->rend(); ++pair) {
-        pairs.push_back({pair->a + start, pair->b + start});
+    for (const MatchedPair& pair : middle) {
+        pairs.push_back({place_a[pair.a], place_b[pair.b]});
     }
     for (std::size_t i = end; i > 0; --i) {
-        pairs.push_back({hash_a.size() - i, hash_b.size() - i});
-    }
-    return pairs;
-}
-
-std::vector<MatchedPair> match_in_any_order(std::span<const uint64_t> hash_a,
-                                            std::span<const uint64_t> hash_b,
-                                            const ItemsEqual& equal) {
-    // The unmatched items of b by hash, in order; items whose hashes collide share a queue
-    // and are told apart by equal.
-    std::unordered_map<uint64_t, std::deque<std::size_t>> waiting;
-    waiting.reserve(hash_b.size());
-    for (std::size_t j = 0; j < hash_b.size(); ++j) {
-        waiting[hash_b[j]].push_back(j);
-    }
-    std::vector<MatchedPair> pairs;
-    for (std::size_t i = 0; i < hash_a.size(); ++i) {
-        const auto queue = waiting.find(hash_a[i]);
-        if (queue == waiting.end()) {
-            continue;
-        }
-        auto& items = queue->second;
-        const auto found =
-            std::find_if(items.begin(), items.end(), [&](std::size_t j) { return equal(i, j); });
-        if (found != items.end()) {
-            pairs.push_back({i, *found});
-            items.erase(found);
-        }
+        pairs.push_back({a.size() - i, b.size() - i});
     }
     return pairs;
 }

@@ -1,11 +1,9 @@
-// Matching two sequences whose items have hashes and an equality test: in order (a longest
-// common subsequence) or, when they differ too much for that to be cheap, in any order.
+// Matching two sequences in order: the pairs of a longest common subsequence, found the same
+// way whatever the sequences' size, so that the pairs never depend on how much differs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,21 +16,18 @@ struct MatchedPair {
     bool operator==(const MatchedPair&) const = default;
 };
 
-// equal(i, j) is only asked when hash_a[i] == hash_b[j].
-using ItemsEqual = std::function<bool(std::size_t, std::size_t)>;
+// Items are equal when their class numbers are; a caller gives each item the number of its
+// kind of equal items.
+using ItemClass = uint32_t;
 
-// The pairs of a longest common subsequence, increasing in both a and b. The common start
-// and end are matched first; the rest takes Myers' algorithm, O((N + M) D) time and O(D^2)
-// memory for D edits, so none is returned when more than max_edits are needed.
-std::optional<std::vector<MatchedPair>> common_subsequence(std::span<const uint64_t> hash_a,
-                                                           std::span<const uint64_t> hash_b,
-                                                           const ItemsEqual& equal,
-                                                           std::size_t max_edits);
-
-// Each item of a paired with an equal item of b, the k-th of a kind in a with the k-th in b,
-// whatever their order: linear in the total length. Pairs are in the order of a.
-std::vector<MatchedPair> match_in_any_order(std::span<const uint64_t> hash_a,
-                                            std::span<const uint64_t> hash_b,
-                                            const ItemsEqual& equal);
+// The pairs of a longest common subsequence of a and b, increasing in both. The common
+// start and end are matched first; items whose class the other side lacks are set aside,
+// since no common subsequence holds them; the rest takes Myers' greedy shortest edit script
+// (the first one it finds, walked back from the end). Setting items aside leaves that
+// script's pairs as they would be without it; it only saves the rounds they would cost.
+// O((N + M) D) time for D edits among the items kept, and memory linear in N + M plus
+// about D^1.5 for the walk back.
+std::vector<MatchedPair> common_subsequence(std::span<const ItemClass> a,
+                                            std::span<const ItemClass> b);
 
 } // namespace kworender::document

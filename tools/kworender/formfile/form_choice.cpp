@@ -2,10 +2,30 @@
 
 #include "io/tool_error.hpp"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace kworender::formfile {
+namespace {
+
+std::string lower_case(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower;
+}
+
+} // namespace
 
 std::vector<const FormDirEntry*> choose_forms(const std::string& path, const CheckedFormFile& file,
                                               const std::vector<std::string>& names) {
+    // The first entry of each name, as the library finds it: without regard to ASCII case.
+    std::unordered_map<std::string, const FormDirEntry*> first_named;
+    first_named.reserve(file.directory.size());
+    for (const FormDirEntry& entry : file.directory) {
+        first_named.try_emplace(lower_case(entry.name), &entry);
+    }
     std::vector<const FormDirEntry*> chosen;
     if (names.empty()) {
         for (const FormDirEntry& entry : file.directory) {
@@ -13,24 +33,33 @@ std::vector<const FormDirEntry*> choose_forms(const std::string& path, const Che
         }
     }
     for (const std::string& name : names) {
-        const FormDirEntry* entry = find_named_form(file, name);
-        if (!entry) {
+        const auto found = first_named.find(lower_case(name));
+        if (found == first_named.end()) {
             throw io::ToolError(path + ": " + missing_form_message(file, name));
         }
-        chosen.push_back(entry);
+        chosen.push_back(found->second);
     }
-    // Entries that share a stream share its one walk.
-    const StreamSummaries walks(file);
+    if (chosen.size() > MAX_PAGES_PER_RUN) {
+        throw io::ToolError(path + ": " + std::to_string(chosen.size()) +
+                            " forms to render, more than the " + std::to_string(MAX_PAGES_PER_RUN) +
+                            " pages of one run (name the forms to render)");
+    }
+    // Only the streams chosen are walked, each once however many entries share it.
+    std::unordered_map<uint32_t, StreamSummary> walks;
     for (const FormDirEntry* entry : chosen) {
-        if (const StreamSummary& walk = walks.of(*entry); walk.problem) {
-            throw io::ToolError(path + ": " + walk_problem(*entry, walk));
+        auto walk = walks.find(entry->offset);
+        if (walk == walks.end()) {
+            walk = walks.emplace(entry->offset, walk_stream(file, entry->offset)).first;
+        }
+        if (walk->second.problem) {
+            throw io::ToolError(path + ": " + walk_problem(*entry, walk->second));
         }
         // The library looks forms up by name, so a later entry of the same name is out of
         // its reach: its page shows the first one.
-        if (const FormDirEntry* found = find_named_form(file, entry->name); found != entry) {
+        if (const FormDirEntry* first = first_named.at(lower_case(entry->name)); first != entry) {
             io::report(path + ": warning: entry " + std::to_string(entry->index) + " \"" +
                        display_name(*entry) + "\" renders as entry " +
-                       std::to_string(found->index) + ", the first of that name");
+                       std::to_string(first->index) + ", the first of that name");
         }
     }
     return chosen;

@@ -84,16 +84,17 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
                              : read.first(static_cast<std::size_t>(
                                    std::min<uint64_t>(read.size(), end - offset)));
     };
-    const std::string at = " at offset " + std::to_string(offset);
+    // Only a problem is said in words: a record that reads well costs no string.
+    const auto at = [offset] { return " at offset " + std::to_string(offset); };
     const std::span<const uint8_t> head =
         within_end(bytes.read(offset, form_format::record_header::SIZE));
     if (head.empty()) {
-        return {"no record" + at + ": the file ends at " +
+        return {"no record" + at() + ": the file ends at " +
                     std::to_string(std::min(end, bytes.size())),
                 {}};
     }
     if (head.size() < form_format::record_header::SIZE) {
-        return {"record" + at + " is cut short: " + byte_count(head.size()) +
+        return {"record" + at() + " is cut short: " + byte_count(head.size()) +
                     " left, less than a record header",
                 {}};
     }
@@ -101,22 +102,22 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
         static_cast<uint8_t>(form_format::read_field(head, form_format::record_header::type));
     const std::size_t length = form_format::read_field(head, form_format::record_header::length);
     if (length == 0) {
-        return {"record" + at + " has length 0", {}};
+        return {"record" + at() + " has length 0", {}};
     }
     const std::size_t left = within_end(bytes.read(offset, length)).size();
     if (length > left) {
-        return {"record" + at + " is cut short: its length is " + std::to_string(length) +
+        return {"record" + at() + " is cut short: its length is " + std::to_string(length) +
                     ", the file has " + byte_count(left) + " left",
                 {}};
     }
     if (length < form_format::record_header::SIZE) {
-        return {"record" + at + " has length " + std::to_string(length) +
+        return {"record" + at() + " has length " + std::to_string(length) +
                     ", shorter than its 4-byte header",
                 {}};
     }
     const form_format::RecordLayout* layout = form_format::stream_layout(type);
     if (layout && length < layout->smallest_length) {
-        return {std::string(layout->name) + " record" + at + " has length " +
+        return {std::string(layout->name) + " record" + at() + " has length " +
                     std::to_string(length) + ", expected at least " +
                     std::to_string(layout->smallest_length),
                 {}};

@@ -56,8 +56,11 @@ std::optional<std::string_view> LineInput::next_line() {
             throw ToolError(name_ + ": line " + std::to_string(line_number_) + ": longer than " +
                             mebibytes(MAX_LINE_LENGTH) + ", the longest line read");
         }
-        line_.append(start, taken);
         begin_ += taken;
+        if (newline && line_.empty()) {
+            return std::string_view(start, taken); // whole in the buffer: no copy
+        }
+        line_.append(start, taken);
         if (newline) {
             return line_;
         }

@@ -5,6 +5,7 @@
 #include "pages/svg_page.hpp"
 
 #include <array>
+#include <cstdint>
 
 namespace kworender::pages {
 namespace {
@@ -79,8 +80,8 @@ void append_mark(std::string& out, const document::Element& element, std::string
 }
 
 // One side of a page pair, with the marks of the differences on that side.
-std::string side_figure(std::string_view side, std::string_view caption, const document::Page& page,
-                        const document::PageDifference& difference) {
+void side_figure(TextSink& out, std::string_view side, std::string_view caption,
+                 const document::Page& page, const document::PageDifference& difference) {
     const bool old_side = side == "old";
     SvgMarks marks;
     marks.id_prefix = element_id_prefix(side, difference.page);
@@ -98,12 +99,12 @@ std::string side_figure(std::string_view side, std::string_view caption, const d
     std::string figure = "<figure class=\"" + std::string(side) + "\"><figcaption>";
     append_html_text(figure, caption);
     figure += "</figcaption>\n";
-    figure += svg_page(page, marks);
-    figure += "</figure>\n";
-    return figure;
+    out.append(figure);
+    write_svg_page(out, page, marks);
+    out.append("</figure>\n");
 }
 
-std::string page_section(const DiffSides& sides, const document::PageDifference& page) {
+void page_section(TextSink& out, const DiffSides& sides, const document::PageDifference& page) {
     const std::string anchor = page_anchor(page.page);
     std::string html = "<section class=\"page\" id=\"" + anchor + "\">\n<h2>Page " +
                        std::to_string(page.page + 1) + "</h2>\n";
@@ -132,24 +133,26 @@ std::string page_section(const DiffSides& sides, const document::PageDifference&
                     sides_of + "><a href=\"#" + target + "\">";
             append_html_text(html, element.description);
             html += "</a></li>\n";
+            out.append(html);
+            html.clear();
         }
         html += "</ol>\n";
     }
     html += "<div class=\"pair\">\n";
+    out.append(html);
     if (page.in_old) {
-        html += side_figure("old", sides.old_name, sides.old_document.pages[page.page], page);
+        side_figure(out, "old", sides.old_name, sides.old_document.pages[page.page], page);
     }
     if (page.in_new) {
-        html += side_figure("new", sides.new_name, sides.new_document.pages[page.page], page);
+        side_figure(out, "new", sides.new_name, sides.new_document.pages[page.page], page);
     }
-    html += "</div>\n</div>\n</section>\n";
-    return html;
+    out.append("</div>\n</div>\n</section>\n");
 }
 
 } // namespace
 
-std::string diff_page(const DiffSides& sides, const document::DocumentDifference& difference,
-                      std::string_view summary) {
+void write_diff_page(TextSink& out, const DiffSides& sides,
+                     const document::DocumentDifference& difference, std::string_view summary) {
     std::string title(sides.old_name);
     title += " -> ";
     title += sides.new_name;
@@ -174,11 +177,20 @@ std::string diff_page(const DiffSides& sides, const document::DocumentDifference
         body += "</ul>\n";
     }
     body += "</header>\n<main>\n";
+    write_html_head(out, title, STYLE);
+    out.append(body);
     for (const document::PageDifference& page : difference.pages) {
-        body += page_section(sides, page);
+        page_section(out, sides, page);
     }
-    body += "</main>\n";
-    return html_document(title, STYLE, body, SCRIPT);
+    out.append("</main>\n");
+    write_html_tail(out, SCRIPT);
+}
+
+std::string diff_page(const DiffSides& sides, const document::DocumentDifference& difference,
+                      std::string_view summary) {
+    TextSink html = TextSink::kept(SIZE_MAX);
+    write_diff_page(html, sides, difference, summary);
+    return html.take();
 }
 
 } // namespace kworender::pages

@@ -5,6 +5,7 @@
 
 #include "document/document.hpp"
 #include "document/document_diff.hpp"
+#include "pages/text_sink.hpp"
 
 #include <string>
 #include <string_view>
@@ -18,7 +19,10 @@ struct DiffSides {
     std::string_view new_name;
 };
 
-// summary is the report's last line.
+// summary is the report's last line. The page is written as it is made: only the page pair
+// being drawn waits in memory or in temporary files.
+void write_diff_page(TextSink& out, const DiffSides& sides,
+                     const document::DocumentDifference& difference, std::string_view summary);
 std::string diff_page(const DiffSides& sides, const document::DocumentDifference& difference,
                       std::string_view summary);
 

@@ -1,5 +1,9 @@
 #include "html_shell.hpp"
 
+#include "markup_text.hpp"
+
+#include <cstdint>
+
 namespace kworender::pages {
 namespace {
 
@@ -23,44 +27,36 @@ svg.sheet polygon[id]:hover, svg.sheet text[id]:hover { fill: #1565c0; }
 } // namespace
 
 void append_html_text(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-            break;
-        }
+    append_markup_text(out, text, MarkupText::html);
+}
+
+void write_html_head(TextSink& out, std::string_view title, std::string_view style) {
+    std::string head = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width\">\n<title>";
+    append_html_text(head, title);
+    head += "</title>\n<style>";
+    head += SHARED_STYLE;
+    head += style;
+    head += "</style>\n</head>\n<body>\n";
+    out.append(head);
+}
+
+void write_html_tail(TextSink& out, std::string_view script) {
+    if (!script.empty()) {
+        out.append("<script>");
+        out.append(script);
+        out.append("</script>\n");
     }
+    out.append("</body>\n</html>\n");
 }
 
 std::string html_document(std::string_view title, std::string_view style, std::string_view body,
                           std::string_view script) {
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width\">\n<title>";
-    append_html_text(html, title);
-    html += "</title>\n<style>";
-    html += SHARED_STYLE;
-    html += style;
-    html += "</style>\n</head>\n<body>\n";
-    html += body;
-    if (!script.empty()) {
-        html += "<script>";
-        html += script;
-        html += "</script>\n";
-    }
-    html += "</body>\n</html>\n";
-    return html;
+    TextSink html = TextSink::kept(SIZE_MAX);
+    write_html_head(html, title, style);
+    html.append(body);
+    write_html_tail(html, script);
+    return html.take();
 }
 
 std::string page_anchor(std::size_t page_index) {

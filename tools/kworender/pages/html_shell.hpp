@@ -2,6 +2,8 @@
 // network, no font of its own, so it opens from a mail attachment.
 #pragma once
 
+#include "pages/text_sink.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,6 +12,11 @@ namespace kworender::pages {
 
 // Text for an HTML element or a quoted attribute: & < > " escaped, control bytes as "?".
 void append_html_text(std::string& out, std::string_view text);
+
+// <!DOCTYPE html> to <body>, with the shared style and the page's own; then from the script
+// to </html>. A page's body goes between them.
+void write_html_head(TextSink& out, std::string_view title, std::string_view style);
+void write_html_tail(TextSink& out, std::string_view script = {});
 
 // <!DOCTYPE html> to </html>, with the shared style, the page's own style and script.
 std::string html_document(std::string_view title, std::string_view style, std::string_view body,

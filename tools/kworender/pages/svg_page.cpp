@@ -1,13 +1,16 @@
 #include "svg_page.hpp"
 
+#include "markup_text.hpp"
+
 #include "document/element_description.hpp"
-#include "document/windows_1252.hpp"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace kworender::pages {
 namespace {
@@ -66,25 +69,7 @@ void append_stroke_width(std::string& out, int64_t weight_steps) {
 }
 
 void append_xml_text(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\t':
-            out += ' '; // a tab inside a run has no position of its own
-            break;
-        default:
-            document::append_utf8(out, static_cast<unsigned char>(c));
-            break;
-        }
-    }
+    append_markup_text(out, text, MarkupText::drawn);
 }
 
 // The rectangle's corner and size with a negative extent turned around, so the SVG
@@ -249,15 +234,15 @@ struct Layers {
     }
 };
 
-void append_group(std::string& out, std::string_view attributes, const std::string& body) {
+void append_group(TextSink& out, std::string_view attributes, TextSink& body) {
     if (body.empty()) {
         return;
     }
-    out += "<g ";
-    out += attributes;
-    out += ">\n";
-    out += body;
-    out += "</g>\n";
+    out.append("<g ");
+    out.append(attributes);
+    out.append(">\n");
+    body.move_into(out);
+    out.append("</g>\n");
 }
 
 // An average glyph of the sans-serif face is a little over half as wide as the font size;
@@ -311,33 +296,66 @@ PageArea element_area(const document::Element& element) {
     return drawable(std::visit(Bounds{}, element));
 }
 
+struct SvgDrawing::Layers : pages::Layers {
+    using pages::Layers::Layers;
+};
+
+SvgDrawing::SvgDrawing(SvgMarks marks)
+    : marks_(std::move(marks)), layers_(std::make_unique<Layers>(marks_)) {}
+
+SvgDrawing::~SvgDrawing() = default;
+
+void SvgDrawing::draw(const document::Element& element) {
+    layers_->draw(element, count_++);
+    // Each layer's piece of this element goes to the layer's sink, so only one element's
+    // text is held here.
+    for (auto [piece, sink] :
+         {std::pair{&layers_->shading, &shading_}, std::pair{&layers_->strokes, &strokes_},
+          std::pair{&layers_->arrows, &arrows_}, std::pair{&layers_->text, &text_}}) {
+        if (!piece->empty()) {
+            sink->append(*piece);
+            piece->clear();
+        }
+    }
+}
+
+void SvgDrawing::write(TextSink& out) {
+    std::string head;
+    if (!marks_.inline_in_html) {
+        head += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    }
+    head += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8.5in\" height=\"11in\"";
+    head += marks_.svg_attributes;
+    head += " viewBox=\"0 0 ";
+    append_int(head, PAGE_WIDTH);
+    head += ' ';
+    append_int(head, PAGE_HEIGHT);
+    head += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    out.append(head);
+    append_group(out, std::string("fill=\"") + std::string(SHADE_FILL) + '"', shading_);
+    append_group(out, "fill=\"none\" stroke=\"#000000\"", strokes_);
+    append_group(out, "fill=\"#000000\"", arrows_);
+    append_group(out, "font-family=\"Arial, Helvetica, sans-serif\" fill=\"#000000\"", text_);
+    out.append(marks_.overlay);
+    out.append("</svg>\n");
+}
+
+void write_svg_page(TextSink& out, const document::Page& page, const SvgMarks& marks) {
+    SvgDrawing drawing(marks);
+    for (const document::Element& element : page.elements) {
+        drawing.draw(element);
+    }
+    drawing.write(out);
+}
+
 std::string svg_page(const document::Page& page) {
     return svg_page(page, SvgMarks{});
 }
 
 std::string svg_page(const document::Page& page, const SvgMarks& marks) {
-    Layers layers(marks);
-    for (std::size_t i = 0; i < page.elements.size(); ++i) {
-        layers.draw(page.elements[i], i);
-    }
-    std::string svg;
-    if (!marks.inline_in_html) {
-        svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    }
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8.5in\" height=\"11in\"";
-    svg += marks.svg_attributes;
-    svg += " viewBox=\"0 0 ";
-    append_int(svg, PAGE_WIDTH);
-    svg += ' ';
-    append_int(svg, PAGE_HEIGHT);
-    svg += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    append_group(svg, std::string("fill=\"") + std::string(SHADE_FILL) + '"', layers.shading);
-    append_group(svg, "fill=\"none\" stroke=\"#000000\"", layers.strokes);
-    append_group(svg, "fill=\"#000000\"", layers.arrows);
-    append_group(svg, "font-family=\"Arial, Helvetica, sans-serif\" fill=\"#000000\"", layers.text);
-    svg += marks.overlay;
-    svg += "</svg>\n";
-    return svg;
+    TextSink svg = TextSink::kept(SIZE_MAX);
+    write_svg_page(svg, page, marks);
+    return svg.take();
 }
 
 } // namespace kworender::pages

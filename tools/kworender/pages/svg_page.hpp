@@ -2,8 +2,11 @@
 #pragma once
 
 #include "document/document.hpp"
+#include "pages/text_sink.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace kworender::pages {
@@ -20,7 +23,34 @@ struct SvgMarks {
     std::string overlay;        // drawn last, over everything
 };
 
+// A page drawn one element at a time, so that a page too large to hold is drawn as it is
+// read: each layer of the drawing waits in a sink of its own until the page is written.
+class SvgDrawing {
+  public:
+    explicit SvgDrawing(SvgMarks marks);
+    ~SvgDrawing();
+    SvgDrawing(const SvgDrawing&) = delete;
+    SvgDrawing& operator=(const SvgDrawing&) = delete;
+
+    void draw(const document::Element& element);
+    std::size_t elements() const { return count_; }
+    // The whole <svg> element of what was drawn; once.
+    void write(TextSink& out);
+
+  private:
+    struct Layers;
+
+    SvgMarks marks_;
+    std::unique_ptr<Layers> layers_;
+    TextSink shading_ = TextSink::kept();
+    TextSink strokes_ = TextSink::kept();
+    TextSink arrows_ = TextSink::kept();
+    TextSink text_ = TextSink::kept();
+    std::size_t count_ = 0;
+};
+
 // A complete SVG document, valid XML whatever the page's text holds.
+void write_svg_page(TextSink& out, const document::Page& page, const SvgMarks& marks);
 std::string svg_page(const document::Page& page);
 std::string svg_page(const document::Page& page, const SvgMarks& marks);
 

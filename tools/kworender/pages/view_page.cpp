@@ -2,38 +2,81 @@
 
 #include "html_shell.hpp"
 
-#include "pages/svg_page.hpp"
+#include <cstdint>
 
 namespace kworender::pages {
+namespace {
+
+std::string element_count(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " element" : " elements");
+}
+
+} // namespace
+
+ViewPage::ViewPage(std::string_view name) : name_(name) {}
+
+ViewPage::~ViewPage() = default;
+
+void ViewPage::page() {
+    end_page();
+    ++pages_;
+    SvgMarks marks;
+    marks.id_prefix = "p" + std::to_string(pages_) + "e";
+    marks.titles = true;
+    marks.inline_in_html = true;
+    marks.svg_attributes = " class=\"sheet\"";
+    drawing_ = std::make_unique<SvgDrawing>(std::move(marks));
+}
+
+void ViewPage::element(const document::Element& element) {
+    drawing_->draw(element);
+}
+
+// The page's line in the list and its section, now that its count of elements is known.
+void ViewPage::end_page() {
+    if (!drawing_) {
+        return;
+    }
+    const std::string anchor = page_anchor(pages_ - 1);
+    const std::string count = element_count(drawing_->elements());
+    const std::string number = std::to_string(pages_);
+    nav_.append("<li><a href=\"#" + anchor + "\">Page " + number + "</a> <span class=\"note\">" +
+                count + "</span></li>\n");
+    main_.append("<section class=\"page\" id=\"" + anchor + "\">\n<h2>Page " + number +
+                 " <span class=\"note\">" + count + "</span></h2>\n");
+    drawing_->write(main_);
+    main_.append("</section>\n");
+    drawing_.reset();
+}
+
+void ViewPage::write(TextSink& out) {
+    end_page();
+    write_html_head(out, name_, {});
+    std::string heading = "<nav>\n<h1>";
+    append_html_text(heading, name_);
+    heading += "</h1>\n<ol>\n";
+    out.append(heading);
+    nav_.move_into(out);
+    out.append("</ol>\n</nav>\n<main>\n");
+    main_.move_into(out);
+    if (pages_ == 0) {
+        out.append("<p class=\"note\">The document has no pages.</p>\n");
+    }
+    out.append("</main>\n");
+    write_html_tail(out);
+}
 
 std::string view_page(const document::Document& document, std::string_view name) {
-    std::string nav = "<nav>\n<h1>";
-    append_html_text(nav, name);
-    nav += "</h1>\n<ol>\n";
-    std::string pages = "<main>\n";
-    for (std::size_t i = 0; i < document.pages.size(); ++i) {
-        const document::Page& page = document.pages[i];
-        const std::string anchor = page_anchor(i);
-        const std::string count = std::to_string(page.elements.size()) +
-                                  (page.elements.size() == 1 ? " element" : " elements");
-        nav += "<li><a href=\"#" + anchor + "\">Page " + std::to_string(i + 1) +
-               "</a> <span class=\"note\">" + count + "</span></li>\n";
-        pages += "<section class=\"page\" id=\"" + anchor + "\">\n<h2>Page " +
-                 std::to_string(i + 1) + " <span class=\"note\">" + count + "</span></h2>\n";
-        SvgMarks marks;
-        marks.id_prefix = "p" + std::to_string(i + 1) + "e";
-        marks.titles = true;
-        marks.inline_in_html = true;
-        marks.svg_attributes = " class=\"sheet\"";
-        pages += svg_page(page, marks);
-        pages += "</section>\n";
+    ViewPage view(name);
+    for (const document::Page& page : document.pages) {
+        view.page();
+        for (const document::Element& element : page.elements) {
+            view.element(element);
+        }
     }
-    if (document.pages.empty()) {
-        pages += "<p class=\"note\">The document has no pages.</p>\n";
-    }
-    nav += "</ol>\n</nav>\n";
-    pages += "</main>\n";
-    return html_document(name, {}, nav + pages);
+    TextSink html = TextSink::kept(SIZE_MAX);
+    view.write(html);
+    return html.take();
 }
 
 } // namespace kworender::pages

@@ -1,5 +1,5 @@
 # kworender_cli_test(NAME [WORKING_DIRECTORY DIR] [FIXTURES F ...] [EXIT N] [STDIN FILE]
-#                    [STDOUT FILE] [STDOUT_HAS TEXT] [STDERR LINE]
+#                    [STDOUT FILE] [STDOUT_HAS TEXT] [STDERR LINE] [MISTAKE TEXT] [WIDTH N]
 #                    [OUTPUT FILE [OUTPUT_BEFORE TEXT] [OUTPUT_EQUALS FILE] [PLANT_LEFTOVER]]
 #                    ARGS ...)
 # The one way the tool's tests run it as a process: kworender ARGS in DIR (by default
@@ -9,7 +9,7 @@
 # is ever taken for one this case left behind.
 function(kworender_cli_test name)
   cmake_parse_arguments(PARSE_ARGV 1 CASE "PLANT_LEFTOVER"
-    "WORKING_DIRECTORY;EXIT;STDIN;STDOUT;STDOUT_HAS;STDERR;OUTPUT;OUTPUT_BEFORE;OUTPUT_EQUALS"
+    "WORKING_DIRECTORY;EXIT;STDIN;STDOUT;STDOUT_HAS;STDERR;MISTAKE;WIDTH;OUTPUT;OUTPUT_BEFORE;OUTPUT_EQUALS"
     "FIXTURES;ARGS")
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/cli_out/${name})
   file(MAKE_DIRECTORY ${out_dir})
@@ -18,7 +18,7 @@ function(kworender_cli_test name)
     string(REPLACE "<out>" "${out_dir}" CASE_OUTPUT "${CASE_OUTPUT}")
   endif()
   set(defines -DEXIT=0)
-  foreach(key EXIT STDIN STDOUT STDOUT_HAS STDERR OUTPUT OUTPUT_BEFORE OUTPUT_EQUALS)
+  foreach(key EXIT STDIN STDOUT STDOUT_HAS STDERR MISTAKE WIDTH OUTPUT OUTPUT_BEFORE OUTPUT_EQUALS)
     if(DEFINED CASE_${key})
       list(APPEND defines "-D${key}=${CASE_${key}}")
     endif()

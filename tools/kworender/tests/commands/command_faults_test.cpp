@@ -114,6 +114,29 @@ TEST(Commands, BuildWarnsOfAFileTheLibraryCannotRender) {
     }
 }
 
+// --quiet drops the warnings, for sources broken on purpose, but never an error.
+TEST(Commands, QuietBuildWarnsOfNothing) {
+    kwo_test::TempDir dir;
+    ToolOptions options;
+    options.directory = dir.file("");
+    for (const std::string source : {"cut_short.src", "later_tab_stops.src"}) {
+        SCOPED_TRACE(source);
+        fs::remove(dir.file("out.vxo"));
+        const std::string path = KWORENDER_DATA_DIR "/" + source;
+        ASSERT_NE(run_tool({"build", path, "-o", "out.vxo"}, options).err, "");
+        const auto run = run_tool({"build", "--quiet", path, "-o", "out.vxo"}, options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(fs::is_regular_file(dir.file("out.vxo")));
+    }
+    const auto broken =
+        run_tool({"build", "-q", KWORENDER_DATA_DIR "/bad_syntax.src", "-o", "bad.vxo"}, options);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("bad_syntax.src:4: y1 must be a number"), std::string::npos)
+        << broken.err;
+    EXPECT_FALSE(fs::exists(dir.file("bad.vxo")));
+}
+
 // A file name is user data like any other: its control and non-ASCII bytes reach the terminal
 // escaped, and a newline in it cannot start a second message. What a message quotes already
 // escaped (a form name) is not escaped twice.
@@ -157,6 +180,7 @@ TEST(Commands, FileNamesInMessagesAreEscaped) {
     }
 }
 
+// A mistake is one line that names it, whichever of several CLI11 met first.
 TEST(Commands, CommandLineMistakesReadWell) {
     struct Case {
         std::vector<std::string> args;
@@ -170,11 +194,20 @@ TEST(Commands, CommandLineMistakesReadWell) {
         {{"frobnicate"},
          "kworender: unknown command 'frobnicate' (the commands are render, list, "},
         {{"preview", "--document", document, "--page", "0"},
-         "kworender: --page: Value 0 not in range 1 to 2147483647 (kworender preview --help"},
+         "kworender: preview: --page: value 0 not in range 1 to 2147483647 (kworender preview "
+         "--help"},
         {{"list", "two_forms.vxo", "x\x1B]0;\x07y"},
-         "kworender: The following argument was not expected: x\\x1B]0;\\x07y"},
-        {{"render"}, "kworender: FILE is required (kworender render --help shows the usage)"},
-        {{}, "kworender: A subcommand is required (kworender --help shows the usage)"},
+         "kworender: list: unexpected argument x\\x1B]0;\\x07y (kworender list --help"},
+        {{"render"}, "kworender: render: missing FILE (kworender render --help shows the usage)"},
+        {{"render", "--bogus"},
+         "kworender: render: unknown option --bogus (kworender render --help shows the usage)"},
+        {{"render", "--bogus", "two_forms.vxo"}, "kworender: render: unknown option --bogus ("},
+        {{"-z", "list", "two_forms.vxo"},
+         "kworender: unknown option -z (kworender --help shows the usage)"},
+        {{"render", "two_forms.vxo", "-o"}, "kworender: render: --output needs a value OUT ("},
+        {{},
+         "kworender: missing command, one of render, list, dump, build, richtext, check, "
+         "preview, diff, view (kworender --help shows the usage)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());

@@ -112,7 +112,7 @@ constexpr const char* LAST_PAGE = "PAGE\n.P 02\n.O 0\n.M 0\n.F L\n.2 0\n"
 // check and preview --document hold a page at a time, not the document: a 100 MB document,
 // whose pages and elements take about three times that when all are held, is read in the 64 MiB
 // the limit allows, with the results it gives without the limit.
-TEST(BoundedMemory, CheckAndPreviewReadALargeDocumentAPageAtATime) {
+TEST(BoundedMemory, CheckPreviewAndViewReadALargeDocumentAPageAtATime) {
     if (ADDRESS_SANITIZER) {
         GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
     }
@@ -153,6 +153,13 @@ TEST(BoundedMemory, CheckAndPreviewReadALargeDocumentAPageAtATime) {
     EXPECT_EQ(previewed.status, 0);
     EXPECT_EQ(previewed.err, "");
     EXPECT_EQ(previewed.out, expected.out);
+
+    // view draws each page as it is read and keeps what it drew in temporary files, not in
+    // memory, until the list of pages that comes first is complete.
+    const Finished viewed =
+        run_limited({KWORENDER_TOOL, "view", "--document", large, "-o", "/dev/null"}, dir);
+    EXPECT_EQ(viewed.status, 0);
+    EXPECT_EQ(viewed.err, "");
 
     // diff holds both documents whole, which the limit does not allow: that is trouble, and
     // trouble is status 2 for diff, as for any diff.

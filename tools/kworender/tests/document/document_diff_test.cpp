@@ -214,8 +214,58 @@ TEST(DocumentDiff, DuplicateNumbersMatchInTurn) {
               "page 1: TEXT 0004 \"a\": .E \"a\" -> \"b\"\n");
 }
 
+TEST(DocumentDiff, VerdictAndListDoNotDependOnSize) {
+    // A page against the same page in reverse order, and look-alike elements that differ in
+    // a field the position does not show: small and large, each is told the same way.
+    for (std::size_t n : {10u, 700u, 2500u}) {
+        SCOPED_TRACE(n);
+        Document from;
+        from.pages.push_back(long_page(n));
+        Document reversed = from;
+        std::reverse(reversed.pages[0].elements.begin(), reversed.pages[0].elements.end());
+        renumber(reversed.pages[0]);
+        const DocumentDifference turned = diff_documents(from, reversed, {.ignore_numbers = true});
+        EXPECT_FALSE(turned.same());
+        ASSERT_EQ(turned.pages.size(), 1u);
+        // One element stays matched; every other one is listed.
+        EXPECT_GE(turned.pages[0].elements.size(), n - 1);
+
+        Document thin;
+        Document thick;
+        thin.pages.push_back({});
+        thick.pages.push_back({});
+        for (std::size_t i = 0; i < n; ++i) {
+            Box box;
+            box.x = 100;
+            box.y = 100;
+            box.w = 50;
+            box.h = 50;
+            box.thickness = 1;
+            box.number = static_cast<int32_t>(i + 1);
+            thin.pages[0].elements.emplace_back(box);
+            box.thickness = 2;
+            thick.pages[0].elements.emplace_back(box);
+        }
+        const DocumentDifference look_alike = diff_documents(thin, thick, {.ignore_numbers = true});
+        ASSERT_EQ(look_alike.pages.size(), 1u);
+        const auto& elements = look_alike.pages[0].elements;
+        ASSERT_EQ(elements.size(), n);
+        for (std::size_t i = 0; i < n; i += n / 5) {
+            EXPECT_EQ(elements[i].change, Change::changed);
+            EXPECT_EQ(elements[i].old_index, i);
+            EXPECT_EQ(elements[i].new_index, i);
+            EXPECT_EQ(elements[i].description, "BOX " +
+                                                   std::string(i < 9     ? "000"
+                                                               : i < 99  ? "00"
+                                                               : i < 999 ? "0"
+                                                                         : "") +
+                                                   std::to_string(i + 1) + ": .T 1 -> 2");
+        }
+    }
+}
+
 // The length of a longest common subsequence, by the textbook table.
-std::size_t lcs_length(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+std::size_t lcs_length(const std::vector<ItemClass>& a, const std::vector<ItemClass>& b) {
     std::vector<std::vector<std::size_t>> table(a.size() + 1,
                                                 std::vector<std::size_t>(b.size() + 1, 0));
     for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -227,41 +277,152 @@ std::size_t lcs_length(const std::vector<uint64_t>& a, const std::vector<uint64_
     return table[a.size()][b.size()];
 }
 
+// The script as the plain greedy search gives it: the common start and end matched first,
+// then every round of Myers' search kept and the path walked back through them. The matcher
+// must give exactly these pairs, however it saves time and memory.
+std::vector<MatchedPair> greedy_reference(const std::vector<ItemClass>& a,
+                                          const std::vector<ItemClass>& b) {
+    using Index = std::ptrdiff_t;
+    std::size_t start = 0;
+    while (start < a.size() && start < b.size() && a[start] == b[start]) {
+        ++start;
+    }
+    std::size_t end = 0;
+    while (end < a.size() - start && end < b.size() - start &&
+           a[a.size() - 1 - end] == b[b.size() - 1 - end]) {
+        ++end;
+    }
+    const Index n = static_cast<Index>(a.size() - start - end);
+    const Index m = static_cast<Index>(b.size() - start - end);
+    const auto equal = [&](Index x, Index y) {
+        return a[start + static_cast<std::size_t>(x)] == b[start + static_cast<std::size_t>(y)];
+    };
+    const Index most = n + m;
+    std::vector<Index> furthest(static_cast<std::size_t>(2 * most + 3), 0);
+    const auto at = [&](Index k) -> Index& {
+        return furthest[static_cast<std::size_t>(k + most + 1)];
+    };
+    std::vector<std::vector<Index>> rounds;
+    Index edits = -1;
+    for (Index d = 0; edits < 0; ++d) {
+        for (Index k = -d; k <= d; k += 2) {
+            Index x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
+            Index y = x - k;
+            while (x < n && y < m && equal(x, y)) {
+                ++x;
+                ++y;
+            }
+            at(k) = x;
+            if (x >= n && y >= m) {
+                edits = d;
+            }
+        }
+        rounds.emplace_back(furthest.begin() + (most + 1 - d), furthest.begin() + (most + 2 + d));
+    }
+    std::vector<MatchedPair> backwards;
+    Index x = n;
+    Index y = m;
+    for (Index d = edits; d >= 0; --d) {
+        Index from_x = 0;
+        Index from_y = 0;
+        if (d > 0) {
+            const std::vector<Index>& before = rounds[static_cast<std::size_t>(d - 1)];
+            const auto prior = [&](Index k) { return before[static_cast<std::size_t>(k + d - 1)]; };
+            const Index k = x - y;
+            const Index from_k =
+                (k == -d || (k != d && prior(k - 1) < prior(k + 1))) ? k + 1 : k - 1;
+            from_x = prior(from_k);
+            from_y = from_x - from_k;
+        }
+        while (x > from_x && y > from_y) {
+            --x;
+            --y;
+            backwards.push_back(
+                {start + static_cast<std::size_t>(x), start + static_cast<std::size_t>(y)});
+        }
+        x = from_x;
+        y = from_y;
+    }
+    std::vector<MatchedPair> pairs;
+    for (std::size_t i = 0; i < start; ++i) {
+        pairs.push_back({i, i});
+    }
+    pairs.insert(pairs.end(), backwards.rbegin(), backwards.rend());
+    for (std::size_t i = end; i > 0; --i) {
+        pairs.push_back({a.size() - i, b.size() - i});
+    }
+    return pairs;
+}
+
+std::vector<ItemClass> random_items(std::mt19937& random, std::size_t most, ItemClass kinds) {
+    std::vector<ItemClass> items(random() % (most + 1));
+    for (auto& item : items) {
+        item = static_cast<ItemClass>(random() % kinds);
+    }
+    return items;
+}
+
 TEST(SequenceMatch, FindsALongestCommonSubsequence) {
     std::mt19937 random(17);
     for (int round = 0; round < 500; ++round) {
-        std::vector<uint64_t> a(random() % 30);
-        std::vector<uint64_t> b(random() % 30);
-        for (auto& item : a) {
-            item = random() % 4;
-        }
-        for (auto& item : b) {
-            item = random() % 4;
-        }
-        const auto equal = [&](std::size_t i, std::size_t j) { return a[i] == b[j]; };
-        const auto pairs = common_subsequence(a, b, equal, 100);
-        ASSERT_TRUE(pairs);
-        ASSERT_EQ(pairs->size(), lcs_length(a, b));
-        for (std::size_t k = 0; k < pairs->size(); ++k) {
-            const MatchedPair& pair = (*pairs)[k];
+        const std::vector<ItemClass> a = random_items(random, 30, 4);
+        const std::vector<ItemClass> b = random_items(random, 30, 4);
+        const auto pairs = common_subsequence(a, b);
+        ASSERT_EQ(pairs.size(), lcs_length(a, b));
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const MatchedPair& pair = pairs[k];
             ASSERT_EQ(a[pair.a], b[pair.b]);
             if (k > 0) {
-                ASSERT_LT((*pairs)[k - 1].a, pair.a);
-                ASSERT_LT((*pairs)[k - 1].b, pair.b);
+                ASSERT_LT(pairs[k - 1].a, pair.a);
+                ASSERT_LT(pairs[k - 1].b, pair.b);
             }
         }
     }
 }
 
-TEST(SequenceMatch, GivesUpPastItsBudgetAndMatchesInAnyOrder) {
-    const std::vector<uint64_t> a = {1, 2, 3, 4, 5, 6};
-    const std::vector<uint64_t> b = {6, 5, 4, 3, 2, 1, 1};
-    const auto equal = [&](std::size_t i, std::size_t j) { return a[i] == b[j]; };
-    EXPECT_FALSE(common_subsequence(a, b, equal, 3));
-    EXPECT_EQ(match_in_any_order(a, b, equal),
-              (std::vector<MatchedPair>{{0, 5}, {1, 4}, {2, 3}, {3, 2}, {4, 1}, {5, 0}}));
-    // Equal hashes are not enough: equal decides.
-    EXPECT_TRUE(match_in_any_order(a, b, [](std::size_t, std::size_t) { return false; }).empty());
+TEST(SequenceMatch, GivesThePlainGreedyScriptWhateverTheSize) {
+    // Few kinds (long snakes, many ties), many kinds (items only one side has, which the
+    // matcher sets aside), and edits enough to walk back across many kept rounds.
+    std::mt19937 random(23);
+    struct Shape {
+        std::size_t most;
+        ItemClass kinds;
+        int rounds;
+    };
+    for (const Shape shape : {Shape{12, 3, 3000}, Shape{40, 60, 2000}, Shape{300, 8, 150},
+                              Shape{300, 400, 150}, Shape{2000, 50, 10}}) {
+        SCOPED_TRACE(shape.most);
+        for (int round = 0; round < shape.rounds; ++round) {
+            const std::vector<ItemClass> a = random_items(random, shape.most, shape.kinds);
+            std::vector<ItemClass> b = a;
+            if (round % 2 == 0) {
+                b = random_items(random, shape.most, shape.kinds);
+            } else { // a few edits of a
+                for (std::size_t edit = random() % 20; edit-- > 0;) {
+                    const std::size_t at = b.empty() ? 0 : random() % b.size();
+                    if (random() % 2 == 0 && !b.empty()) {
+                        b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
+                    } else {
+                        b.insert(b.begin() + static_cast<std::ptrdiff_t>(at),
+                                 static_cast<ItemClass>(random() % (2 * shape.kinds)));
+                    }
+                }
+            }
+            ASSERT_EQ(common_subsequence(a, b), greedy_reference(a, b));
+        }
+    }
+}
+
+TEST(SequenceMatch, ReversedItemsKeepOneInOrder) {
+    for (std::size_t n : {6u, 1500u}) {
+        std::vector<ItemClass> a(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            a[i] = static_cast<ItemClass>(i);
+        }
+        const std::vector<ItemClass> b(a.rbegin(), a.rend());
+        EXPECT_EQ(common_subsequence(a, b).size(), 1u);
+        EXPECT_EQ(common_subsequence(a, b), greedy_reference(a, b));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The reader on documents the library wrote, and on broken ones: the first bad line, with
 // its number and what belongs there.
+#include "document/document_numbers.hpp"
 #include "document/document_reader.hpp"
 
 #include "capture.hpp"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <climits>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -28,6 +32,45 @@ const std::vector<Element> GOLDEN_ELEMENTS = {
     Text{158, 361, 8, 1, 4, "", "Total, \"due\""},
     Text{308, 376, 8, 1, 5, "10CN", "12a"},
 };
+
+// What a number line may hold, said the slow way: the value, when writing it back gives
+// exactly the same characters.
+std::optional<int32_t> written_back(std::string_view text, int min_digits) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    std::string again;
+    append_number(again, value, min_digits);
+    return again == text ? std::optional(value) : std::nullopt;
+}
+
+TEST(DocumentNumbers, ReadsExactlyWhatWritingGivesBack) {
+    std::mt19937 random(5);
+    std::vector<int32_t> values = {
+        0,    1,    -1,    9,         10,        -10,           83,           999, 1000,
+        -999, 9999, 10000, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(static_cast<int32_t>(random()) >> (random() % 31));
+    }
+    for (const int min_digits : {1, 2, 4}) {
+        for (const int32_t value : values) {
+            std::string text;
+            append_number(text, value, min_digits);
+            ASSERT_EQ(parse_document_number(text, min_digits), value) << text;
+            // Near misses: each must be refused or read exactly as the slow way reads it.
+            for (const std::string& near :
+                 {"0" + text, "+" + text, "-" + text, text + "0", " " + text, text + " ",
+                  text.substr(1), text.substr(0, text.size() - 1), "-0" + text.substr(1),
+                  std::string("-0"), std::string("-"), std::string(""), std::string("00"),
+                  std::to_string(int64_t{value} * 10), std::to_string(int64_t{value} + 1)}) {
+                ASSERT_EQ(parse_document_number(near, min_digits), written_back(near, min_digits))
+                    << '"' << near << "\" with " << min_digits << " digits";
+            }
+        }
+    }
+}
 
 TEST(DocumentReader, ReadsPlainAndEnvelopeIntoTheSameValues) {
     Document expected;

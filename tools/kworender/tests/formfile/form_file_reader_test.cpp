@@ -1,6 +1,7 @@
 // The tool's reader: what it says about a header, a directory or a stream that fails, and
 // the list table built on it.
 #include "form_file_builder.hpp"
+#include "formfile/form_choice.hpp"
 #include "formfile/form_list.hpp"
 #include "rich_text_builder.hpp"
 #include "tests/tool_test_support.hpp"
@@ -71,6 +72,42 @@ TEST(FormFileReader, FindsFormsAsTheLibraryDoes) {
     EXPECT_EQ(kworender::formfile::find_named_form(file, "Form"), nullptr);
     EXPECT_EQ(kworender::formfile::missing_form_message(file, "C"),
               "no form named \"C\" (the file holds FormA, forma, B)");
+}
+
+TEST(FormChoice, TakesTheFirstOfANameAndBoundsThePagesOfARun) {
+    using kworender::formfile::choose_forms;
+    using kworender::formfile::MAX_PAGES_PER_RUN;
+    const kworender::formfile::CheckedFormFile file =
+        decode(form_file({{"FormA", {end_record()}}, {"B", {end_record()}}}));
+    EXPECT_EQ(choose_forms("f.vxo", file, {"b", "FORMA", "B"}),
+              (std::vector<const kworender::formfile::FormDirEntry*>{
+                  &file.directory[1], &file.directory[0], &file.directory[1]}));
+    try {
+        choose_forms("f.vxo", file, {"C"});
+        ADD_FAILURE() << "an unknown name was taken";
+    } catch (const kworender::io::ToolError& error) {
+        EXPECT_EQ(error.messages().front(), "f.vxo: no form named \"C\" (the file holds FormA, B)");
+    }
+    // A run's cost is its pages times the directory's entries, so the pages are bounded.
+    for (const std::size_t entries : {MAX_PAGES_PER_RUN, MAX_PAGES_PER_RUN + 1}) {
+        std::vector<Form> forms;
+        for (std::size_t i = 0; i < entries; ++i) {
+            forms.push_back({"F" + std::to_string(i), {end_record()}});
+        }
+        const kworender::formfile::CheckedFormFile many = decode(form_file(forms));
+        if (entries == MAX_PAGES_PER_RUN) {
+            EXPECT_EQ(choose_forms("many.vxo", many, {}).size(), entries);
+            continue;
+        }
+        try {
+            choose_forms("many.vxo", many, {});
+            ADD_FAILURE() << "more pages than a run renders were taken";
+        } catch (const kworender::io::ToolError& error) {
+            EXPECT_EQ(error.messages().front(),
+                      "many.vxo: 4097 forms to render, more than the 4096 pages of one run (name "
+                      "the forms to render)");
+        }
+    }
 }
 
 // Each stream starts right after the directory (offset 46) unless its entry says otherwise.

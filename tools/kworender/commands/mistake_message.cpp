@@ -1,0 +1,105 @@
+// Command line mistakes in the tool's own words: one lower-case line that names what was wrong
+// and the help that shows the usage, whatever CLI11 found first.
+#include "mistake_message.hpp"
+
+#include "io/quoted_bytes.hpp"
+
+#include <cctype>
+#include <regex>
+
+namespace kworender {
+namespace {
+
+// The commands that were parsed, the tool itself first.
+std::vector<const CLI::App*> command_chain(const CLI::App* app) {
+    std::vector<const CLI::App*> chain{app};
+    for (std::vector<CLI::App*> used = app->get_subcommands(); !used.empty();
+         used = used.front()->get_subcommands()) {
+        chain.push_back(used.front());
+    }
+    return chain;
+}
+
+// "render", or "" for the tool itself.
+std::string command_path(const std::vector<const CLI::App*>& chain, std::size_t depth) {
+    std::string path;
+    for (std::size_t i = 1; i <= depth; ++i) {
+        path += (path.empty() ? "" : " ") + chain[i]->get_name();
+    }
+    return path;
+}
+
+std::string command_names(const CLI::App* app) {
+    std::string names;
+    for (const CLI::App* command : app->get_subcommands({})) {
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    return names;
+}
+
+// CLI11's sentence as a phrase that starts in lower case and leads with what was wrong.
+std::string reword(const CLI::App* app, const std::string& what) {
+    static const std::regex required("(.+) is required");
+    static const std::regex needs_values("(\\S+): (\\d+) required (\\S+) missing");
+    static const std::regex not_a_value("Could not convert: (\\S+) = (.*)");
+    static const std::regex not_expected(
+        "The following arguments? (?:was|were) not expected: (.*)");
+    std::smatch match;
+    if (what == "A subcommand is required") {
+        return "missing command, one of " + command_names(app);
+    }
+    if (std::regex_match(what, match, required)) {
+        return "missing " + match.str(1);
+    }
+    if (std::regex_match(what, match, needs_values)) {
+        return match.str(1) + " needs a value " + match.str(3);
+    }
+    if (std::regex_match(what, match, not_a_value)) {
+        return match.str(1) + ": \"" + match.str(2) + "\" is not a valid value";
+    }
+    if (std::regex_match(what, match, not_expected)) {
+        return "unexpected argument " + match.str(1);
+    }
+    // Anything else ("--page: Value 0 not in range ..."): the first word of the sentence in
+    // lower case, past a leading option name; names in capitals (FILE) stay as they are.
+    std::string phrase = what;
+    std::size_t start = 0;
+    if (!phrase.empty() && phrase[0] == '-') {
+        if (const std::size_t colon = phrase.find(": "); colon != std::string::npos) {
+            start = colon + 2;
+        }
+    }
+    if (start + 1 < phrase.size() && std::isupper(static_cast<unsigned char>(phrase[start])) &&
+        std::islower(static_cast<unsigned char>(phrase[start + 1]))) {
+        phrase[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(phrase[start])));
+    }
+    return phrase;
+}
+
+} // namespace
+
+std::string mistake_message(const CLI::App* app, const CLI::Error& error) {
+    const std::vector<const CLI::App*> chain = command_chain(app);
+    std::size_t depth = chain.size() - 1;
+    std::string phrase;
+    // An argument no command took is named first: CLI11 checks what is required before it
+    // looks at extras, and would say "FILE is required" for "render --bogus".
+    for (std::size_t i = 0; i < chain.size() && phrase.empty(); ++i) {
+        const std::vector<std::string> extras = chain[i]->remaining();
+        if (!extras.empty()) {
+            const std::string& first = extras.front();
+            const bool option = first.size() > 1 && first[0] == '-';
+            phrase = (option ? "unknown option " : "unexpected argument ") + first;
+            depth = i;
+        }
+    }
+    if (phrase.empty()) {
+        phrase = reword(chain[depth], error.what());
+    }
+    const std::string path = command_path(chain, depth);
+    const std::string command = path.empty() ? "kworender" : "kworender " + path;
+    return "kworender: " + (path.empty() ? "" : path + ": ") + io::escape_unprintable(phrase) +
+           " (" + command + " --help shows the usage)\n";
+}
+
+} // namespace kworender

@@ -1,0 +1,42 @@
+#include "read_errors.hpp"
+
+#include "io/tool_error.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace kworender::document {
+
+std::string read_error_message(const ReadError& error) {
+    return "line " + std::to_string(error.line) + ": " + error.message;
+}
+
+void throw_read_errors(const ReadResult& result, const std::string& name) {
+    if (!result.error) {
+        return;
+    }
+    std::vector<std::string> messages{name + ": " + read_error_message(*result.error)};
+    for (const ReadError& error : result.later_errors) {
+        messages.push_back(name + ": " + read_error_message(error));
+    }
+    if (result.errors_beyond_limit > 0) {
+        messages.push_back(name + ": " + std::to_string(result.errors_beyond_limit) +
+                           (result.errors_beyond_limit == 1 ? " more problem" : " more problems"));
+    }
+    throw io::ToolError(std::move(messages));
+}
+
+Document read_checked_document(const io::LineSource& lines, const std::string& name) {
+    ReadResult result = read_document(lines, MAX_REPORTED_ERRORS);
+    throw_read_errors(result, name);
+    return std::move(result.document);
+}
+
+ReadResult visit_checked_document(const io::LineSource& lines, const DocumentVisitor& visitor,
+                                  const std::string& name) {
+    ReadResult result = visit_document(lines, visitor, MAX_REPORTED_ERRORS);
+    throw_read_errors(result, name);
+    return result;
+}
+
+} // namespace kworender::document
