@@ -2,9 +2,11 @@
 // builds them from text sources, and checks and previews description documents.
 #include "commands/commands.hpp"
 #include "commands/mistake_message.hpp"
+#include "io/atomic_output.hpp"
+#include "io/output.hpp"
 #include "io/quoted_bytes.hpp"
+#include "io/standard_descriptors.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
 
 #include <CLI/CLI.hpp>
 #include <KWORenderMgmt.h>
@@ -76,6 +78,10 @@ std::optional<std::string> unknown_command(const CLI::App& app, int argc, char**
 #endif
 
 int main(int argc, char** argv) {
+    // Before anything is opened, so that no input or temporary file becomes descriptor 0, 1
+    // or 2, and before anything is written.
+    kworender::io::open_closed_standard_descriptors();
+    kworender::io::report_file_size_limit_as_error();
 #ifdef _WIN32
     // Documents, dumps and SVG go out with the bytes they have on every other system: in text
     // mode the runtime would write each line feed as CR LF. (Standard input is switched where
@@ -122,17 +128,8 @@ int main(int argc, char** argv) {
             }
         }
         return status;
-    } catch (const kworender::io::ToolError& error) {
-        for (const std::string& message : error.messages()) {
-            kworender::io::report(message);
-        }
-        return 1;
-    } catch (const std::bad_alloc&) {
-        // Said without allocating: there may be no memory left to build a message in.
-        std::fputs("kworender: out of memory\n", stderr);
-        return 1;
-    } catch (const std::exception& error) {
-        kworender::io::report(error.what());
+    } catch (...) {
+        kworender::io::report_current_exception();
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "formsource/form_source_builder.hpp"
 #include "io/atomic_output.hpp"
 #include "io/line_input.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
 
 #include <memory>
@@ -48,7 +49,7 @@ void run_build(const BuildRequest& options) {
         const std::string line = error.line ? ":" + std::to_string(error.line) : "";
         throw io::ToolError(input.name() + line + ": " + error.what());
     }
-    io::write_file_atomically(options.output, file);
+    io::write_output(options.output, file);
     if (options.quiet) {
         return;
     }

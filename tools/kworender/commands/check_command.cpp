@@ -5,8 +5,8 @@
 #include "document/document_reader.hpp"
 #include "document/read_errors.hpp"
 #include "io/line_input.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
 
 #include <cstddef>
 #include <memory>

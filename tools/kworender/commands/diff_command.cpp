@@ -4,8 +4,8 @@
 #include "document/document_diff.hpp"
 #include "document_input.hpp"
 #include "io/atomic_output.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
 #include "pages/diff_page.hpp"
 
 #include <cstdio>
@@ -75,13 +75,8 @@ void add_diff_command(CLI::App& app) {
         int status = TROUBLE;
         try {
             status = run_diff(*request);
-        } catch (const io::ToolError& error) {
-            for (const std::string& message : error.messages()) {
-                io::report(message);
-            }
-        } catch (const std::bad_alloc&) {
-            // Said without allocating, as main says it; the status stays diff's.
-            std::fputs("kworender: out of memory\n", stderr);
+        } catch (...) {
+            io::report_current_exception(); // any trouble, and the status stays diff's
         }
         if (status != SAME) {
             throw CLI::RuntimeError(status);

@@ -13,11 +13,6 @@ NamedDocument load_document(const std::string& path) {
     return {input.name(), std::move(document)};
 }
 
-void write_output(const std::string& path, const std::string& text) {
-    io::write_file_atomically(path.empty() ? "-" : path,
-                              {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-}
-
 void write_output(const std::string& path, const std::function<void(pages::TextSink&)>& write) {
     const std::string target = path.empty() ? "-" : path;
     io::AtomicOutput output(target);

@@ -18,10 +18,8 @@ struct NamedDocument {
 // Throws ToolError with the messages check gives: "NAME: line 12: expected ...".
 NamedDocument load_document(const std::string& path);
 
-// Writes text to path as -o outputs are written (io/atomic_output.hpp), to standard output
-// when path is empty or "-".
-void write_output(const std::string& path, const std::string& text);
-// The same for text that write makes as it goes, so that it is never held whole.
+// Writes what write makes as it goes to path as -o outputs are written
+// (io/atomic_output.hpp), to standard output when path is empty or "-": never held whole.
 void write_output(const std::string& path, const std::function<void(pages::TextSink&)>& write);
 
 } // namespace kworender

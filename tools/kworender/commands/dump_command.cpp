@@ -2,8 +2,8 @@
 #include "commands.hpp"
 #include "formsource/form_dump.hpp"
 #include "io/form_file_input.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 #include "commands.hpp"
 #include "formfile/form_list.hpp"
 #include "io/form_file_input.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
 #include "json/form_list_json.hpp"
 
 #include <memory>

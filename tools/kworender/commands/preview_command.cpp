@@ -7,8 +7,8 @@
 #include "io/atomic_output.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
 #include "pages/svg_page.hpp"
 
 #include <cstdio>
@@ -78,13 +78,7 @@ std::string preview_svg(const PreviewRequest& request) {
 
 void run_preview(const PreviewRequest& request) {
     io::refuse_output_over_inputs(request.output, {request.form_file, request.document});
-    const std::string svg = preview_svg(request);
-    if (request.output.empty()) {
-        io::write_stdout(svg);
-        return;
-    }
-    io::write_file_atomically(request.output,
-                              {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()});
+    io::write_output(request.output, preview_svg(request));
 }
 
 void add_preview_command(CLI::App& app) {

@@ -5,9 +5,9 @@
 #include "formsource/form_source_builder.hpp"
 #include "io/captured_output.hpp"
 #include "io/line_input.hpp"
+#include "io/output.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/tool_error.hpp"
-#include "io/write_stdout.hpp"
 
 #include "KWORenderMgmt.h"
 

@@ -154,8 +154,10 @@ Text read_text(LineCursor& lines, ContentForm form) {
             lines.fail_expected("\".S <style name>\"");
             return text;
         }
-        text.style = *style;
-        lines.advance();
+        text.style = decoded_value(lines, decode_caller_string(*style, form), 3, "a style name");
+        if (lines.failed()) {
+            return text;
+        }
     }
     const auto content = lines.value_after(".E ");
     if (!content) {

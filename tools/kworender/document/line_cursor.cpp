@@ -1,5 +1,6 @@
 #include "line_cursor.hpp"
 
+#include "hidden_guids.hpp"
 #include "io/quoted_bytes.hpp"
 
 #include <algorithm>
@@ -132,7 +133,8 @@ void LineCursor::fail_expected(std::string_view what) {
         return; // the line itself is broken, and that is the first thing to fix
     }
     fail("expected " + std::string(what) + ", found " +
-         (next ? quoted_line(*next, FOUND_BYTES) : std::string("the end of the document")));
+         (next ? quoted_line(with_guids_hidden(*next), FOUND_BYTES)
+               : std::string("the end of the document")));
 }
 
 void LineCursor::recover(std::span<const std::string_view> resume_at) {

@@ -42,16 +42,36 @@ constexpr auto ENVELOPE_CONTENT = std::to_array<Escape>({
     {'\xD7', "\x9C"},
 });
 
+// XML allows no control byte but tab, so the envelope writes each of the others as a space
+// (the line breaks too, as every form does); the envelope content's own bytes come first.
+template <std::size_t N>
+constexpr auto with_controls_as_spaces(const std::array<Escape, N>& escapes) {
+    std::array<Escape, N + 0x1F - 1> all{};
+    std::size_t at = 0;
+    for (const Escape& escape : escapes) {
+        all[at++] = escape;
+    }
+    for (int c = 0x01; c <= 0x1F; ++c) {
+        if (c != '\t') {
+            all[at++] = {static_cast<char>(c), " ", false};
+        }
+    }
+    return all;
+}
+
+constexpr auto ENVELOPE_CALLER_STRING = with_controls_as_spaces(XML_ENTITIES);
+constexpr auto ENVELOPE_TEXT_CONTENT = with_controls_as_spaces(ENVELOPE_CONTENT);
+
 std::span<const Escape> caller_string_escapes(ContentForm form) {
     if (form == ContentForm::envelope) {
-        return XML_ENTITIES;
+        return ENVELOPE_CALLER_STRING;
     }
     return {};
 }
 
 std::span<const Escape> text_content_escapes(ContentForm form) {
     if (form == ContentForm::envelope) {
-        return ENVELOPE_CONTENT;
+        return ENVELOPE_TEXT_CONTENT;
     }
     return PLAIN_CONTENT;
 }

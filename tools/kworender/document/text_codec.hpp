@@ -1,6 +1,6 @@
 // The byte forms of strings inside a document: caller strings, XML-escaped in the envelope,
 // and TEXT content in its plain form (commas as 0x0F) or its envelope form (entities and
-// moved control bytes). Encoding writes what the library writes; decoding takes back exactly
+// moved bytes). Encoding writes what the library writes; decoding takes back exactly
 // those bytes and refuses any the library never writes, so a decoded document encodes to the
 // same bytes again.
 #pragma once
@@ -24,7 +24,8 @@ struct Decoded {
     std::optional<DecodeFailure> failure;
 };
 
-// A header string or GUID: as given on one line, with & < > " ' as entities in the envelope.
+// A header string, a GUID or a style name: as given on one line; in the envelope with
+// & < > " ' as entities and every control byte but tab as a space.
 void append_caller_string(std::string& out, std::string_view value, ContentForm form);
 Decoded decode_caller_string(std::string_view encoded, ContentForm form);
 

@@ -1,5 +1,6 @@
 #include "form_file_reader.hpp"
 
+#include "io/input.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
@@ -263,10 +264,7 @@ CheckedFormFile decode_form_file(FormBytes bytes) {
 }
 
 CheckedFormFile load_form_file(const std::string& path, const std::string& name) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        throw io::ToolError(name + ": cannot open: " + std::strerror(errno));
-    }
+    std::FILE* file = io::open_input_file(path, name).release();
     try {
         return decode_form_file(FormBytes(file, name));
     } catch (const io::FormatError& error) {

@@ -1,6 +1,9 @@
 #include "atomic_output.hpp"
 
-#include "new_file.hpp"
+#include "input.hpp"
+#include "output.hpp"
+#include "standard_descriptors.hpp"
+#include "temporary_file.hpp"
 #include "tool_error.hpp"
 
 #include <atomic>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -20,7 +24,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <random>
 #include <windows.h>
 #endif
 
@@ -36,18 +39,14 @@ std::string error_text(int error = errno) {
 // A short name, so that it fits beside any target whose own name fits.
 constexpr const char* TEMPORARY_STEM = ".kworender-";
 
-void flush_stdout() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        throw ToolError("standard output: " + error_text());
-    }
-}
-
 fs::path directory_of(const fs::path& file) {
     const fs::path parent = file.parent_path();
     return parent.empty() ? fs::path(".") : parent;
 }
 
-// The temporary file an interrupting signal removes; null when there is none.
+void (*before_replace_hook)() = nullptr;
+
+// The temporary file a signal removes; null when there is none.
 std::atomic<const char*> interrupted_temporary{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
@@ -66,18 +65,49 @@ extern "C" void remove_temporary_and_die(int signal_number) {
 
 #ifndef _WIN32
 
-constexpr int INTERRUPTING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that a process may catch, but
+// SIGXFSZ, which the tool ignores (report_file_size_limit_as_error).
+std::vector<int> ending_signals() {
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+                                SIGBUS,  SIGFPE,  SIGSEGV, SIGUSR1,   SIGUSR2, SIGPIPE,
+                                SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS};
+#ifdef SIGIO
+    signals.push_back(SIGIO);
+#endif
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        signals.push_back(signal_number);
+    }
+#endif
+    return signals;
+}
+
+const std::vector<int>& handled_signals() {
+    static const std::vector<int> signals = ending_signals();
+    return signals;
+}
+
+sigset_t handled_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal_number : handled_signals()) {
+        sigaddset(&set, signal_number);
+    }
+    return set;
+}
 
 // Signals stay blocked while the temporary file is created and armed for removal, so that
 // none can come between the two.
 class BlockedSignals {
   public:
     BlockedSignals() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signal_number : INTERRUPTING_SIGNALS) {
-            sigaddset(&set, signal_number);
-        }
+        const sigset_t set = handled_signal_set();
         sigprocmask(SIG_BLOCK, &set, &previous_);
     }
     ~BlockedSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -88,16 +118,17 @@ class BlockedSignals {
     sigset_t previous_;
 };
 
+// Only a signal left at its default action is taken over: one the tool was started with
+// ignored (nohup, a background job) stays ignored, and a sanitizer's handler stays.
 void arm_removal(const char* temporary) {
     interrupted_temporary.store(temporary);
-    for (const int signal_number : INTERRUPTING_SIGNALS) {
+    for (const int signal_number : handled_signals()) {
         struct sigaction action {};
-        sigaction(signal_number, nullptr, &action);
-        if (action.sa_handler == SIG_IGN) {
-            continue; // run under nohup or in the background: the signal stays ignored
+        if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) {
+            continue;
         }
         action.sa_handler = remove_temporary_and_die;
-        sigemptyset(&action.sa_mask);
+        action.sa_mask = handled_signal_set(); // one removal at a time
         action.sa_flags = 0;
         sigaction(signal_number, &action, nullptr);
     }
@@ -105,7 +136,7 @@ void arm_removal(const char* temporary) {
 
 void disarm_removal() {
     interrupted_temporary.store(nullptr);
-    for (const int signal_number : INTERRUPTING_SIGNALS) {
+    for (const int signal_number : handled_signals()) {
         struct sigaction action {};
         sigaction(signal_number, nullptr, &action);
         if (action.sa_handler == remove_temporary_and_die) {
@@ -115,24 +146,41 @@ void disarm_removal() {
     }
 }
 
-// The file a chain of symlinks ends at (it may not exist yet).
-std::string follow_symlinks(const std::string& target) {
-    constexpr int MAX_LINKS = 40; // as the kernel allows
-    fs::path path = target;
-    for (int link = 0; link < MAX_LINKS; ++link) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return path.string();
+// A descriptor closed when this goes.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
         }
-        std::error_code error;
-        const fs::path next = fs::read_symlink(path, error);
-        if (error) {
-            throw ToolError(target + ": cannot follow the link: " + error.message());
-        }
-        path = path.parent_path() / next; // an absolute next replaces the whole path
     }
-    throw ToolError(target + ": cannot follow the link: " + error_text(ELOOP));
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+std::string proc_path(int descriptor) {
+    return "/proc/self/fd/" + std::to_string(descriptor);
 }
+
+// The path of the file open on descriptor as the kernel resolved it, every link followed
+// under its rules (fs.protected_symlinks among them); empty when the system cannot say
+// (no /proc) or the file has no path (a pipe, a socket).
+std::string resolved_path(int descriptor) {
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink(proc_path(descriptor).c_str(), path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size() || path[0] != '/') {
+        return {};
+    }
+    path.resize(static_cast<std::size_t>(length));
+    return path;
+}
+
+#ifdef O_PATH
+constexpr int LOOK_UP_ONLY = O_PATH;
+#else
+constexpr int LOOK_UP_ONLY = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+#endif
 
 mode_t process_umask() {
     const mode_t mask = ::umask(0);
@@ -172,33 +220,125 @@ DWORD settable(DWORD attributes) {
 
 } // namespace
 
-#ifndef _WIN32
+void set_before_replace_hook(void (*hook)()) {
+    before_replace_hook = hook;
+}
 
-AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
-    if (target_ == "-") {
-        stream_ = stdout;
+void refuse_output_over_inputs(const std::string& output,
+                               std::initializer_list<std::string> inputs) {
+    std::error_code error;
+    if (output == "-" || !fs::is_regular_file(fs::status(output, error))) {
         return;
     }
-    // What the name leads to is asked of the kernel first: a link under /proc/self/fd (as
-    // /dev/stdout is) reads as "pipe:[N]" for a pipe, which names no file to follow.
-    struct stat info {};
-    bool exists = ::stat(target_.c_str(), &info) == 0;
-    if (!exists || S_ISREG(info.st_mode)) {
-        final_ = follow_symlinks(target_);
-        exists = ::stat(final_.c_str(), &info) == 0;
-    } else {
-        final_ = target_;
+    for (const std::string& input : inputs) {
+        if (input != "-" && fs::equivalent(output, input, error) && !error) {
+            throw ToolError(output + ": is the input " + input + " itself; not writing over it");
+        }
     }
-    if (!exists && errno != ENOENT) {
+}
+
+void AtomicOutput::write(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
+        fail_write(errno);
+    }
+}
+
+void AtomicOutput::fail_write(int error) const {
+    if (stream_ == stdout) {
+        throw ToolError("standard output: " + error_text(error));
+    }
+    throw ToolError(target_ + ": cannot write: " + error_text(error));
+}
+
+#ifndef _WIN32
+
+void report_file_size_limit_as_error() {
+    struct sigaction action {};
+    if (sigaction(SIGXFSZ, nullptr, &action) == 0 && action.sa_handler == SIG_DFL) {
+        action.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &action, nullptr);
+    }
+}
+
+namespace {
+
+// Refuses an output that is one of the inputs, whatever name led to it.
+void refuse_input(int descriptor, const std::string& target) {
+    if (const auto input = input_open_on(descriptor)) {
+        throw ToolError(target + ": is the input " + *input + " itself; not writing over it");
+    }
+}
+
+} // namespace
+
+AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
+    const auto descriptor =
+        target_ == "-" ? std::optional<int>(STDOUT_FILENO) : named_descriptor(target_);
+    if (descriptor) {
+        // Written into the descriptor where it stands, as the shell set it up: appended to a
+        // file opened for appending, after what was written before.
+        require_open_at_start(*descriptor);
+        if (*descriptor == STDOUT_FILENO) {
+            refuse_input(STDOUT_FILENO, target_ == "-" ? "standard output" : target_);
+            stream_ = stdout;
+            return;
+        }
+        const int copy = ::fcntl(*descriptor, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) {
+            throw ToolError(target_ + ": cannot write: " + error_text());
+        }
+        Descriptor owned(copy);
+        refuse_input(copy, target_);
+        if (!(stream_ = ::fdopen(copy, "wb"))) {
+            throw ToolError(target_ + ": cannot write: " + error_text());
+        }
+        owned.fd = -1;
+        return;
+    }
+    // The kernel follows the links, with its own checks, and says where they lead.
+    Descriptor found(::open(target_.c_str(), LOOK_UP_ONLY | O_CLOEXEC));
+    struct stat info {};
+    bool exists = found.fd >= 0 && ::fstat(found.fd, &info) == 0;
+    if (found.fd < 0 && errno != ENOENT) {
         throw ToolError(target_ + ": cannot write: " + error_text());
     }
+    if (!exists) {
+        struct stat link {};
+        if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            // A link to a file that does not exist yet: the file is made through the link, so
+            // the kernel's checks apply, and removed again unless the output is committed.
+            found.fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+            if (found.fd < 0 || ::fstat(found.fd, &info) != 0) {
+                throw ToolError(target_ + ": cannot write: " + error_text());
+            }
+            exists = true;
+            created_target_ = true;
+            final_ = resolved_path(found.fd);
+        }
+    }
+    try {
+        open_found(found.fd, exists, info);
+    } catch (...) {
+        remove_created_target();
+        throw;
+    }
+}
+
+void AtomicOutput::open_found(int found, bool exists, const struct stat& info) {
     if (exists && S_ISDIR(info.st_mode)) {
         throw ToolError(target_ + ": cannot write: " + error_text(EISDIR));
     }
+    if (exists) {
+        refuse_input(found, target_);
+    }
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or a FIFO is written in place, as cp does; renaming over it would
-        // replace it with a regular file.
-        const int fd = ::open(final_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // replace it with a regular file. Opened again through the descriptor already
+        // found, so it is the very file the name led to.
+        int fd = ::open(proc_path(found).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); // no /proc here
+        }
         if (fd < 0 || !(stream_ = ::fdopen(fd, "wb"))) {
             const int error = errno;
             if (fd >= 0) {
@@ -208,26 +348,27 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
         }
         return;
     }
+    final_ = exists ? resolved_path(found) : target_;
+    if (final_.empty()) {
+        struct stat link {};
+        if (::lstat(target_.c_str(), &link) != 0 || S_ISLNK(link.st_mode)) {
+            throw ToolError(target_ + ": cannot follow the link: the system does not say where it "
+                                      "leads (/proc/self/fd)");
+        }
+        final_ = target_;
+    }
     const BlockedSignals blocked;
-    temporary_ = (directory_of(final_) / TEMPORARY_STEM).string() + "XXXXXX";
-    const int fd = ::mkostemp(temporary_.data(), O_CLOEXEC); // created 0600
-    if (fd < 0) {
-        const int error = errno;
-        temporary_.clear();
-        throw ToolError(target_ + ": cannot create a file beside it: " + error_text(error));
+    TemporaryFile file =
+        create_temporary_file((directory_of(final_) / TEMPORARY_STEM).string(), "wb");
+    if (!file.stream) {
+        throw ToolError(target_ + ": cannot create a file beside it: " + error_text());
     }
     // Never more open than the file it replaces, not even while it is written.
     if (exists) {
-        ::fchmod(fd, info.st_mode & 0600);
+        ::fchmod(::fileno(file.stream.get()), info.st_mode & 0600);
     }
-    stream_ = ::fdopen(fd, "wb");
-    if (!stream_) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        throw ToolError(target_ + ": cannot write: " + error_text(error));
-    }
+    temporary_ = std::move(file.name);
+    stream_ = file.stream.release();
     arm_removal(temporary_.c_str());
 }
 
@@ -241,11 +382,23 @@ AtomicOutput::~AtomicOutput() {
         }
         disarm_removal();
     }
+    if (!committed_) {
+        remove_created_target();
+    }
+}
+
+void AtomicOutput::remove_created_target() const {
+    // Only while it is still the empty file made for this output.
+    struct stat info {};
+    if (created_target_ && !final_.empty() && ::lstat(final_.c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode) && info.st_size == 0) {
+        ::unlink(final_.c_str());
+    }
 }
 
 void AtomicOutput::commit() {
     if (stream_ == stdout) {
-        flush_stdout();
+        finish_stdout(errno); // the library's writes that failed left their reason there
         committed_ = true;
         return;
     }
@@ -269,11 +422,8 @@ void AtomicOutput::commit() {
         committed_ = true;
         return;
     }
-    // Lets a test interrupt the run at its last moment: the file is written, OUT not yet
-    // replaced.
-    if (std::getenv("KWORENDER_TEST_HOLD_BEFORE_RENAME")) {
-        std::fputs("kworender: holding before the rename\n", stderr);
-        ::pause();
+    if (before_replace_hook) {
+        before_replace_hook();
     }
     if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
         throw ToolError(target_ + ": cannot replace: " + error_text());
@@ -283,6 +433,9 @@ void AtomicOutput::commit() {
 
 #else
 
+// Windows stops a process by SIGINT and SIGTERM alone of these, and has no SIGXFSZ.
+void report_file_size_limit_as_error() {}
+
 // Windows: the same temporary file and rename, with the old file's attributes kept; no links
 // are followed.
 AtomicOutput::AtomicOutput(const std::string& target) : target_(target), final_(target) {
@@ -290,19 +443,13 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target), final_(
         stream_ = stdout;
         return;
     }
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
-        temporary_ = (directory_of(final_) / TEMPORARY_STEM).string() + std::to_string(random());
-        stream_ = create_new_file(temporary_);
-        if (!stream_ && errno != EEXIST) {
-            break;
-        }
+    TemporaryFile file =
+        create_temporary_file((directory_of(final_) / TEMPORARY_STEM).string(), "wb");
+    if (!file.stream) {
+        throw ToolError(target_ + ": cannot create a file beside it: " + error_text());
     }
-    if (!stream_) {
-        const int error = errno;
-        temporary_.clear();
-        throw ToolError(target_ + ": cannot create a file beside it: " + error_text(error));
-    }
+    temporary_ = std::move(file.name);
+    stream_ = file.stream.release();
     interrupted_temporary.store(temporary_.c_str());
     std::signal(SIGINT, remove_temporary_and_die);
     std::signal(SIGTERM, remove_temporary_and_die);
@@ -324,7 +471,7 @@ AtomicOutput::~AtomicOutput() {
 
 void AtomicOutput::commit() {
     if (stream_ == stdout) {
-        flush_stdout();
+        finish_stdout(errno); // the library's writes that failed left their reason there
         committed_ = true;
         return;
     }
@@ -333,6 +480,9 @@ void AtomicOutput::commit() {
     stream_ = nullptr;
     if (!written || closed != 0) {
         throw ToolError(target_ + ": cannot write: " + error_text());
+    }
+    if (before_replace_hook) {
+        before_replace_hook();
     }
     // The new file takes the old one's attributes before it takes its name. A read-only file
     // cannot be replaced, so it loses that attribute first, and gets it back if the rename
@@ -359,27 +509,5 @@ void AtomicOutput::commit() {
 }
 
 #endif
-
-void write_file_atomically(const std::string& path, std::span<const uint8_t> bytes) {
-    AtomicOutput output(path);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), output.stream()) != bytes.size()) {
-        throw ToolError((path == "-" ? std::string("standard output") : path + ": cannot write") +
-                        ": " + error_text());
-    }
-    output.commit();
-}
-
-void refuse_output_over_inputs(const std::string& output,
-                               std::initializer_list<std::string> inputs) {
-    std::error_code error;
-    if (output == "-" || !fs::is_regular_file(fs::status(output, error))) {
-        return;
-    }
-    for (const std::string& input : inputs) {
-        if (input != "-" && fs::equivalent(output, input, error) && !error) {
-            throw ToolError(output + ": is the input " + input + " itself; not writing over it");
-        }
-    }
-}
 
 } // namespace kworender::io

@@ -1,7 +1,7 @@
 #include "form_file_input.hpp"
 
 #include "input.hpp"
-#include "new_file.hpp"
+#include "temporary_file.hpp"
 #include "tool_error.hpp"
 
 #include <algorithm>
@@ -12,9 +12,7 @@
 #include <memory>
 #include <vector>
 
-#ifdef _WIN32
-#include <random>
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -37,7 +35,7 @@ bool skip_forward(std::FILE* file, std::size_t size) {
 #endif
 }
 
-std::string temporary_template() {
+std::string temporary_stem() {
     std::error_code ignored;
     std::filesystem::path directory = std::filesystem::temp_directory_path(ignored);
     if (directory.empty()) {
@@ -46,40 +44,18 @@ std::string temporary_template() {
     return (directory / "kworender-input-").string();
 }
 
-#ifdef _WIN32
-// A new file in the temporary directory, created by this call alone.
-Stream create_temporary(std::string& name) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporary_template() + std::to_string(random());
-        if (std::FILE* file = create_new_file(name)) {
-            return Stream(file);
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    name.clear();
-    return nullptr;
-}
-#else
 // A new file in the temporary directory, mode 0600. On a system that can reopen an open
 // file through /proc/self/fd, its name is removed at once: nothing is left behind however
 // the tool ends, and the copy is read through that path.
 Stream create_temporary(std::string& name, std::string& path) {
-    std::string pattern = temporary_template() + "XXXXXX";
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) {
+    TemporaryFile file = create_temporary_file(temporary_stem(), "w+b");
+    if (!file.stream) {
         return nullptr;
     }
-    Stream file(fdopen(descriptor, "w+b"));
-    if (!file) {
-        close(descriptor);
-        unlink(pattern.c_str());
-        return nullptr;
-    }
-    name = pattern;
-    path = pattern;
+    name = file.name;
+    path = file.name;
+#ifndef _WIN32
+    const int descriptor = fileno(file.stream.get());
     const std::string reopened = "/proc/self/fd/" + std::to_string(descriptor);
     struct stat created {};
     struct stat through_proc {};
@@ -89,9 +65,9 @@ Stream create_temporary(std::string& name, std::string& path) {
         name.clear();
         path = reopened;
     }
-    return file;
-}
 #endif
+    return std::move(file.stream);
+}
 
 } // namespace
 
@@ -100,15 +76,14 @@ FormFileInput::FormFileInput(const std::string& name) : name_(input_name(name)),
         return;
     }
     const Stream input = open_input(name);
-#ifdef _WIN32
-    copy_ = create_temporary(temporary_.name);
-    path_ = temporary_.name;
-#else
     copy_ = create_temporary(temporary_.name, path_);
-#endif
     if (!copy_) {
         throw ToolError(name_ + ": cannot make a temporary copy: " + std::strerror(errno));
     }
+#ifndef _WIN32
+    // The copy stands for the input: /proc/self/fd/N may name it as an output.
+    remember_input(fileno(copy_.get()), name_);
+#endif
     std::vector<char> chunk(CHUNK_SIZE);
     std::uint64_t total = 0;
     bool ends_in_hole = false;

@@ -4,6 +4,8 @@
 #include "quoted_bytes.hpp"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,6 +38,25 @@ struct FormatError : std::runtime_error {
 // newline in them cannot start a second line.
 inline void report(const std::string& message) {
     std::fprintf(stderr, "kworender: %s\n", escape_unprintable(message).c_str());
+}
+
+// Reports the exception being handled, inside a catch block: each of a ToolError's messages,
+// "out of memory" said without allocating (there may be no memory left to build a message
+// in), any other exception's text. The caller picks the exit status.
+inline void report_current_exception() noexcept {
+    try {
+        throw;
+    } catch (const ToolError& error) {
+        for (const std::string& message : error.messages()) {
+            report(message);
+        }
+    } catch (const std::bad_alloc&) {
+        std::fputs("kworender: out of memory\n", stderr);
+    } catch (const std::exception& error) {
+        report(error.what());
+    } catch (...) {
+        std::fputs("kworender: unknown failure\n", stderr);
+    }
 }
 
 // Fails with each problem, prefixed with where it was found, when there is any.

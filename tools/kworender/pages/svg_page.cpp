@@ -32,6 +32,14 @@ constexpr int64_t LARGE_ARROW = 50;
 constexpr int32_t SHADE_GREY = 5;
 constexpr std::string_view SHADE_FILL = "#d0d0d0";
 
+// Far beyond any sheet, yet an integer that a viewer keeping coordinates in single precision
+// floats still holds exactly. Every number the page draws is held to it.
+constexpr int64_t SVG_LIMIT = int64_t{1} << 24;
+
+int64_t drawable(int64_t value) {
+    return std::clamp(value, -SVG_LIMIT, SVG_LIMIT);
+}
+
 void append_int(std::string& out, int64_t value) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -50,13 +58,13 @@ void append_attribute(std::string& out, std::string_view name, int64_t value) {
     out += ' ';
     out += name;
     out += "=\"";
-    append_int(out, value);
+    append_int(out, drawable(value));
     out += '"';
 }
 
 void append_stroke_width(std::string& out, int64_t weight_steps) {
     out += " stroke-width=\"";
-    append_tenths(out, std::max(weight_steps * TENTHS_PER_WEIGHT_STEP, HAIRLINE_TENTHS));
+    append_tenths(out, drawable(std::max(weight_steps * TENTHS_PER_WEIGHT_STEP, HAIRLINE_TENTHS)));
     out += '"';
 }
 
@@ -188,7 +196,7 @@ struct Layers {
             if (i > 0) {
                 arrows += i % 2 ? ',' : ' ';
             }
-            append_int(arrows, points[i]);
+            append_int(arrows, drawable(points[i]));
         }
         arrows += '"';
         close(arrows, "polygon");
@@ -252,6 +260,10 @@ PageArea grown(const Area& a, int64_t by) {
     return {a.x - by, a.y - by, a.w + 2 * by, a.h + 2 * by};
 }
 
+PageArea drawable(const PageArea& a) {
+    return {drawable(a.x), drawable(a.y), drawable(a.w), drawable(a.h)};
+}
+
 } // namespace
 
 PageArea element_area(const document::Element& element) {
@@ -274,11 +286,14 @@ PageArea element_area(const document::Element& element) {
                 static_cast<std::size_t>(
                     std::count(text.content.begin(), text.content.end(), document::TOGGLE_MARK)));
             const int64_t ascent = font * ASCENT_PERCENT / 100;
-            return {text.x, text.y - ascent, glyphs * font * GLYPH_WIDTH_PERCENT / 100,
+            // A glyph's width is exact (the font is a whole number of points), and with the
+            // count held to SVG_LIMIT their product stays well inside 64 bits at any size.
+            const int64_t glyph_width = font * GLYPH_WIDTH_PERCENT / 100;
+            return {text.x, text.y - ascent, std::min(glyphs, SVG_LIMIT) * glyph_width,
                     ascent + font * DESCENT_PERCENT / 100};
         }
     };
-    return std::visit(Bounds{}, element);
+    return drawable(std::visit(Bounds{}, element));
 }
 
 struct SvgDrawing::Layers : pages::Layers {

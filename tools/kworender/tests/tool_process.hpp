@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,8 +20,9 @@
 namespace kworender_test {
 
 struct ToolRun {
-    int status = -1; // the exit status, or -1 when a signal ended the process
-    int signal = 0;  // the signal that ended it
+    int status = -1;        // the exit status, or -1 when a signal ended the process
+    int signal = 0;         // the signal that ended it
+    bool timed_out = false; // still running after ToolOptions::timeout_ms, and killed
     std::string out;
     std::string err;
 };
@@ -27,6 +31,11 @@ struct ToolOptions {
     std::string directory = ".";          // where the tool runs
     std::string stdout_file;              // when not empty, standard output goes there
     std::vector<std::string> environment; // NAME=VALUE added to the tool's environment
+    std::string tool = KWORENDER_PATH;    // the binary to run
+    // Run in the child just before the tool starts, after its descriptors are set up: to
+    // close one, set a limit.
+    std::function<void()> in_child;
+    int timeout_ms = -1; // when not -1, a run still going after this long is killed
 };
 
 // A started kworender process with its standard output and error on pipes.
@@ -49,6 +58,7 @@ class ToolProcess {
         ::close(err_pipe[1]);
         out_fd_ = out_pipe[0];
         err_fd_ = err_pipe[0];
+        timeout_ms_ = options.timeout_ms;
     }
     ~ToolProcess() {
         if (pid_ > 0) {
@@ -76,8 +86,22 @@ class ToolProcess {
         pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
         std::string* texts[2] = {&run_.out, &run_.err};
         int open = 2;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(timeout_ms_ < 0 ? 0 : timeout_ms_);
         while (open > 0) {
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+            int wait_ms = -1;
+            if (timeout_ms_ >= 0 && !run_.timed_out) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                wait_ms = static_cast<int>(std::max<long long>(left.count(), 0));
+            }
+            const int ready = ::poll(fds, 2, wait_ms);
+            if (ready == 0) {
+                run_.timed_out = true;
+                ::kill(pid_, SIGKILL);
+                continue;
+            }
+            if (ready < 0 && errno != EINTR) {
                 break;
             }
             for (int i = 0; i < 2; ++i) {
@@ -123,8 +147,11 @@ class ToolProcess {
         for (const std::string& variable : options.environment) {
             ::putenv(const_cast<char*>(variable.c_str()));
         }
+        if (options.in_child) {
+            options.in_child();
+        }
         std::vector<char*> argv;
-        static std::string tool = KWORENDER_PATH;
+        std::string tool = options.tool;
         argv.push_back(tool.data());
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -149,6 +176,7 @@ class ToolProcess {
     pid_t pid_ = -1;
     int out_fd_ = -1;
     int err_fd_ = -1;
+    int timeout_ms_ = -1;
     ToolRun run_;
 };
 

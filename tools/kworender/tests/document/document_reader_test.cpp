@@ -176,8 +176,26 @@ TEST(DocumentReader, StopsAtTheFirstLineThatDoesNotBelong) {
         {"a carriage return", PLAIN, 10, ".D 7\r", 10,
          "expected a line feed alone at the end of the line, found a carriage return"},
         {"a NUL byte", PLAIN, 2, std::string(".S A\0B", 6), 2, "expected text, found a NUL byte"},
-        {"a GUID line without its closing tag", ENVELOPE, 2, "\t<userGUID>{user}", 2,
-         "expected \"\\t<userGUID><string></userGUID>\", found \"\\t<userGUID>{user}\""},
+        // A GUID may be a password: the line is quoted without it.
+        {"a GUID line without its closing tag", ENVELOPE, 2, "\t<userGUID>{S3CRET-1}", 2,
+         "expected \"\\t<userGUID><string></userGUID>\", found \"\\t<userGUID>{...}\""},
+        {"a password GUID line cut short", ENVELOPE, 3, "\t<passwordGUID>{S3CRET-2", 3,
+         "expected \"\\t<passwordGUID><string></passwordGUID>\", found "
+         "\"\\t<passwordGUID>{...}\""},
+        {"a password GUID line where the user GUID belongs", ENVELOPE, 2,
+         "\t<PASSWORDGUID>{S3CRET-3}</PASSWORDGUID>", 2,
+         "expected \"\\t<userGUID><string></userGUID>\", found "
+         "\"\\t<PASSWORDGUID>{...}</PASSWORDGUID>\""},
+        // XML allows no control byte but tab, so the library never writes one in the envelope.
+        {"a control byte in a GUID", ENVELOPE, 3, "\t<passwordGUID>{S3\x01}</passwordGUID>", 3,
+         "expected \"\\t<passwordGUID><string></passwordGUID>\", found at column 19 a byte that "
+         "is written otherwise (0x01 is written as \" \")"},
+        {"a control byte in envelope content", ENVELOPE, 50, ".E Hello\x1B[31m", 50,
+         "expected TEXT content in envelope form, found at column 9 a byte that is written "
+         "otherwise (0x1B is written as \" \")"},
+        {"a control byte in an envelope string", ENVELOPE, 6, ".S A\x07", 6,
+         "expected \".S <string>\", found at column 5 a byte that is written otherwise "
+         "(0x07 is written as \" \")"},
         {"a raw < in an envelope string", ENVELOPE, 6, ".S A<B", 6,
          "expected \".S <string>\", found at column 5 a byte that is written otherwise "
          "(\"<\" is written as \"&lt;\")"},

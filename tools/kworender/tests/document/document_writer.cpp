@@ -99,7 +99,7 @@ void write_element(Lines& out, const Arrow& arrow) {
 void write_element(Lines& out, const Text& text) {
     write_properties(out, format::TEXT_FORMAT, text);
     if (!text.style.empty()) {
-        out.one_line('S', text.style);
+        out.caller_string(".S ", text.style, "");
     }
     out.text_content(text.content);
 }

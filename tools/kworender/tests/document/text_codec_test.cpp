@@ -44,7 +44,8 @@ TEST(TextContent, EncodesAndDecodesBothWays) {
          "\x9A"
          "bold\x9A"},
         {ContentForm::envelope, "2 \xD7 3", "2 \x9C 3"},
-        {ContentForm::envelope, "a-b \t\x01\xFF", "a-b \t\x01\xFF"},
+        {ContentForm::envelope, "a-b \t\xFF", "a-b \t\xFF"},
+        {ContentForm::plain, "a\x01\x1B\x1F\tb", "a\x01\x1B\x1F\tb"},
     };
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.decoded);
@@ -63,6 +64,13 @@ TEST(TextContent, WritesWhatItCannotReadBackAsTheLibraryDoes) {
               "ab-c-");
     EXPECT_EQ(encoded_content("one\ntwo\rthree", ContentForm::envelope), "one two three");
     EXPECT_EQ(encoded_content("one\ntwo\rthree", ContentForm::plain), "one two three");
+    // XML allows no control byte but tab: the envelope writes the others as spaces.
+    EXPECT_EQ(encoded_content("a\x01"
+                              "b\x1B\x1F\tc\x0E",
+                              ContentForm::envelope),
+              "a b  \tc\x9A");
+    EXPECT_EQ(encoded_caller_string("{\x01\x07\x1F\t}", ContentForm::envelope), "{   \t}");
+    EXPECT_EQ(encoded_caller_string("{\x01\x07\x1F\t}", ContentForm::plain), "{\x01\x07\x1F\t}");
 }
 
 struct Refused {
@@ -89,6 +97,9 @@ TEST(TextContent, RefusesBytesTheLibraryNeverWritesThere) {
          "1\x96"
          "2",
          1, "0x96 is written as \"-\""},
+        {ContentForm::envelope, "a\x01", 1, "0x01 is written as \" \""},
+        {ContentForm::envelope, "ab\x1B[31m", 2, "0x1B is written as \" \""},
+        {ContentForm::envelope, "\x1F", 0, "0x1F is written as \" \""},
     };
     for (const Refused& refused : cases) {
         SCOPED_TRACE(refused.encoded);
@@ -110,6 +121,14 @@ TEST(CallerString, EscapesOnlyInTheEnvelope) {
     const auto refused = decode_caller_string(value, ContentForm::envelope);
     ASSERT_TRUE(refused.failure);
     EXPECT_EQ(refused.failure->offset, 1u);
+
+    const std::string control = "{ab\x07"
+                                "c}\t";
+    EXPECT_EQ(decode_caller_string(control, ContentForm::plain).text, control);
+    const auto control_refused = decode_caller_string(control, ContentForm::envelope);
+    ASSERT_TRUE(control_refused.failure);
+    EXPECT_EQ(control_refused.failure->offset, 3u);
+    EXPECT_EQ(control_refused.failure->reason, "0x07 is written as \" \"");
 }
 
 } // namespace

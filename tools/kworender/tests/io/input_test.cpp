@@ -2,12 +2,14 @@
 // into a private copy for form files; documents and sources come a line at a time.
 #include "io/form_file_input.hpp"
 #include "io/line_input.hpp"
+#include "io/standard_descriptors.hpp"
 #include "io/tool_error.hpp"
 
 #include "form_file_builder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +202,62 @@ TEST(LineInput, ReadsAFifoUpToItsBound) {
     }
     EXPECT_EQ(read.failure, past_bound + ": more than 64 MiB, the most read from a pipe or a "
                                          "device (save it to a file first)");
+}
+
+} // namespace
+
+namespace {
+
+// The system's own names of a descriptor, and paths that only look like one.
+TEST(NamedDescriptor, KnowsTheSystemsNamesForADescriptor) {
+    const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+    const std::pair<std::string, std::optional<int>> paths[] = {
+        {"/dev/stdin", 0},
+        {"/dev/stdout", 1},
+        {"/dev/stderr", 2},
+        {"/dev/fd/0", 0},
+        {"/dev/fd/17", 17},
+        {"/proc/self/fd/3", 3},
+        {"/proc/thread-self/fd/4", 4},
+        {own + "5", 5},
+        {"/proc/1/fd/5", std::nullopt}, // another process's descriptor is a file to it
+        {"/dev/fd/", std::nullopt},
+        {"/dev/fd/3x", std::nullopt},
+        {"/dev/fd/-1", std::nullopt},
+        {"/dev/fd/99999999999", std::nullopt},
+        {"dev/stdout", std::nullopt},
+        {"/dev/stdout/", std::nullopt},
+        {"out.txt", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto& [path, descriptor] : paths) {
+        EXPECT_EQ(kworender::io::named_descriptor(path), descriptor) << path;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Opened without waiting, a FIFO still waits for its writer, as a plain open would: one that
+// comes late is read whole, not taken for an empty input.
+TEST(LineInput, WaitsForAFifosLateWriter) {
+    kwo_test::TempDir dir;
+    const std::string fifo = dir.file("late.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        EXPECT_EQ(write(fd, "one\ntwo\n", 8), 8);
+        close(fd);
+    });
+    LineInput input(fifo);
+    std::string read;
+    while (const auto line = input.next_line()) {
+        read += *line;
+    }
+    writer.join();
+    EXPECT_EQ(read, "one\ntwo\n");
 }
 
 } // namespace

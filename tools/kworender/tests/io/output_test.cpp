@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -123,6 +124,18 @@ TEST(Output, EachKindOfTarget) {
          }},
         // The read end is open before the run, so the tool's open does not wait, and the
         // document fits the pipe, so its write does not either.
+        {"a link to a file not there yet: the file is made where it points", "dangling.txt",
+         [](const fs::path& root) {
+             fs::create_directory(root / "sub");
+             fs::create_symlink("sub/new.txt", root / "dangling.txt");
+             return std::string();
+         },
+         [](const fs::path& root, const kworender_test::ToolRun&) {
+             EXPECT_EQ(fs::read_symlink(root / "dangling.txt"), "sub/new.txt");
+             EXPECT_EQ(read_text(root / "sub" / "new.txt"), rendered_document());
+             EXPECT_EQ(status_of(root / "sub" / "new.txt").st_mode & 07777,
+                       0666 & ~current_umask());
+         }},
         {"a FIFO's reader gets the document", "fifo",
          [&fifo_reader](const fs::path& root) {
              EXPECT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
@@ -246,23 +259,236 @@ TEST(Output, RefusesToWriteOverAnInput) {
     }
 }
 
-// A run stopped by SIGINT, SIGTERM or SIGHUP once its temporary file is written, just before
-// the rename: it ends by that signal, the temporary file is gone and OUT is as it was.
-TEST(Output, AnInterruptedRunLeavesTheOldOutput) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+// Every signal that ends the tool, sent once its temporary file is written, just before the
+// rename: it ends by that signal, the temporary file is gone and OUT is as it was.
+TEST(Output, ASignalThatEndsTheRunLeavesTheOldOutput) {
+    const int signals[] = {SIGINT,  SIGTERM,   SIGHUP,   SIGQUIT, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGPROF,  SIGPIPE, SIGXCPU, SIGIO,
+                           SIGPWR,  SIGSYS,    SIGRTMIN, SIGRTMAX};
+    for (const int signal_number : signals) {
         SCOPED_TRACE(strsignal(signal_number));
         Workspace space;
         write_text(space.root / "out.txt", "old\n");
-        ToolProcess tool({"render", "in.vxo", "-o", "out.txt"},
-                         in(space.root, {"KWORENDER_TEST_HOLD_BEFORE_RENAME=1"}));
+        ToolOptions options = in(space.root);
+        options.tool = KWORENDER_HELD_PATH;
+        options.in_child = [] {
+            const rlimit no_core{0, 0}; // SIGQUIT and SIGXCPU would leave one beside OUT
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            for (int each = 1; each < NSIG; ++each) {
+                ::signal(each, SIG_DFL);
+            }
+        };
+        ToolProcess tool({"render", "in.vxo", "-o", "out.txt"}, options);
         ASSERT_TRUE(tool.wait_for_stderr("holding"));
         EXPECT_EQ(space.names().size(), 3u) << "the temporary file is there while it is written";
-        ::kill(tool.pid(), signal_number);
+        if (::kill(tool.pid(), signal_number) != 0) {
+            // Valgrind keeps the highest real-time signals for itself.
+            std::printf("skipped %s: %s\n", strsignal(signal_number), std::strerror(errno));
+            continue;
+        }
         const auto run = tool.wait();
         EXPECT_EQ(run.signal, signal_number);
         EXPECT_EQ(space.names(), (std::vector<std::string>{"in.vxo", "out.txt"}));
         EXPECT_EQ(read_text(space.root / "out.txt"), "old\n");
     }
+}
+
+// A file size limit makes the write fail, as a full disk would: a message and status 1, no
+// death by SIGXFSZ, and nothing left beside OUT.
+TEST(Output, AFileSizeLimitIsAnOutputError) {
+    struct Case {
+        std::vector<std::string> args;
+        bool to_stdout;
+        rlim_t limit; // below the output's size, above the library's document for view
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"render", "in.vxo", "-o", "out.txt"},
+         false,
+         100,
+         "kworender: out.txt: cannot write: File too large\n"},
+        {{"view", "in.vxo", "-o", "out.txt"},
+         false,
+         1000,
+         "kworender: out.txt: cannot write: File too large\n"},
+        {{"build", "in.src", "-o", "out.txt"},
+         false,
+         100,
+         "kworender: out.txt: cannot write: File too large\n"},
+        {{"render", "in.vxo"}, true, 100, "kworender: standard output: File too large\n"},
+        {{"dump", "in.vxo"}, true, 100, "kworender: standard output: File too large\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        Workspace space;
+        fs::copy_file(KWORENDER_DATA_DIR "/two_forms.src", space.root / "in.src");
+        write_text(space.root / "out.txt", "old\n");
+        ToolOptions options = in(space.root);
+        if (c.to_stdout) {
+            options.stdout_file = (space.root / "out.txt").string();
+        }
+        options.in_child = [&c] {
+            const rlimit small{c.limit, c.limit};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            ::signal(SIGXFSZ, SIG_DFL);
+        };
+        const auto run = run_tool(c.args, options);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(space.names(), (std::vector<std::string>{"in.src", "in.vxo", "out.txt"}));
+        if (!c.to_stdout) {
+            EXPECT_EQ(read_text(space.root / "out.txt"), "old\n");
+        }
+    }
+    // Through a link to a file not there yet, the file made for the output goes again.
+    Workspace space;
+    fs::create_symlink("new.txt", space.root / "dangling.txt");
+    ToolOptions options = in(space.root);
+    options.in_child = [] {
+        const rlimit small{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+    const auto run = run_tool({"render", "in.vxo", "-o", "dangling.txt"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kworender: dangling.txt: cannot write: File too large\n");
+    EXPECT_EQ(space.names(), (std::vector<std::string>{"dangling.txt", "in.vxo"}));
+}
+
+// An OUT that names a descriptor is written into it where it stands, as the shell set it up:
+// after what was there, never by replacing the file.
+TEST(Output, WritesANamedDescriptorInPlace) {
+    struct Case {
+        const char* out;
+        int descriptor; // what the tool's descriptor 1 or 3 is: OUT's file, opened to append
+    };
+    const Case cases[] = {
+        {"/dev/stdout", 1},
+        {"/dev/fd/1", 1},
+        {"/dev/fd/3", 3},
+        {"/proc/self/fd/3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        Workspace space;
+        // As `{ echo H; kworender ... -o OUT; echo F; } > log`: one open file for all three.
+        const fs::path log = space.root / "log";
+        const int shared = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(shared, 0);
+        ASSERT_EQ(::write(shared, "H\n", 2), 2);
+        ToolOptions options = in(space.root);
+        options.in_child = [shared, &c] { ::dup2(shared, c.descriptor); };
+        const auto run = run_tool({"render", "in.vxo", "-o", c.out}, options);
+        ASSERT_EQ(::write(shared, "F\n", 2), 2);
+        ::close(shared);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(read_text(log), "H\n" + rendered_document() + "F\n");
+        EXPECT_EQ(space.names(), (std::vector<std::string>{"in.vxo", "log"}));
+    }
+    // Opened for appending, a descriptor is appended to.
+    Workspace space;
+    write_text(space.root / "log", "before\n");
+    ToolOptions options = in(space.root);
+    const std::string log = (space.root / "log").string();
+    options.in_child = [log] {
+        const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+        ::dup2(appending, 1);
+    };
+    const auto run = run_tool({"render", "in.vxo", "-o", "/dev/stdout"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_text(space.root / "log"), "before\n" + rendered_document());
+}
+
+// A descriptor left closed is not taken by an input, so no name of a descriptor leads to an
+// input: the run fails before it writes anything, and every input stays as it was.
+TEST(Output, NeverWritesAnInputThroughADescriptor) {
+    struct Case {
+        std::vector<std::string> args;
+        int closed;          // the descriptor the caller left closed, -1 for none
+        int onto_input = -1; // or the descriptor opened on in.vxo for appending
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"render", "in.vxo", "-o", "/dev/stdout"},
+         1,
+         -1,
+         "kworender: standard output: Bad file descriptor\n"},
+        {{"render", "in.vxo"}, 1, -1, "kworender: standard output: Bad file descriptor\n"},
+        {{"list", "in.vxo"}, 1, -1, "kworender: standard output: Bad file descriptor\n"},
+        {{"render", "in.vxo", "-o", "/dev/fd/3"},
+         3,
+         -1,
+         "kworender: /dev/fd/3: is the input in.vxo itself; not writing over it\n"},
+        {{"render", "in.vxo", "-o", "/proc/self/fd/3"},
+         3,
+         -1,
+         "kworender: /proc/self/fd/3: is the input in.vxo itself; not writing over it\n"},
+        {{"build", "in.src", "-o", "/dev/fd/3"},
+         3,
+         -1,
+         "kworender: /dev/fd/3: is the input in.src itself; not writing over it\n"},
+        {{"render", "in.vxo", "-o", "/dev/fd/3"},
+         -1,
+         3,
+         "kworender: /dev/fd/3: is the input in.vxo itself; not writing over it\n"},
+        {{"render", "in.vxo"},
+         -1,
+         1,
+         "kworender: standard output: is the input in.vxo itself; not writing over it\n"},
+        {{"check", "-"}, 0, -1, "kworender: standard input: Bad file descriptor\n"},
+        {{"check", "/dev/stdin"}, 0, -1, "kworender: standard input: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back() + ", closed " +
+                     std::to_string(c.closed));
+        Workspace space;
+        fs::copy_file(KWORENDER_DATA_DIR "/two_forms.src", space.root / "in.src");
+        const std::string vxo = read_text(space.root / "in.vxo");
+        const std::string src = read_text(space.root / "in.src");
+        ToolOptions options = in(space.root);
+        const std::string input = (space.root / "in.vxo").string();
+        options.in_child = [&c, input] {
+            if (c.closed >= 0) {
+                ::close(c.closed);
+            }
+            if (c.onto_input >= 0) {
+                ::dup2(::open(input.c_str(), O_WRONLY | O_APPEND), c.onto_input);
+            }
+        };
+        const auto run = run_tool(c.args, options);
+        EXPECT_EQ(run.status, 1);
+        if (c.closed != 2) {
+            EXPECT_EQ(run.err, c.message);
+        }
+        EXPECT_EQ(read_text(space.root / "in.vxo"), vxo);
+        EXPECT_EQ(read_text(space.root / "in.src"), src);
+        EXPECT_EQ(space.names(), (std::vector<std::string>{"in.src", "in.vxo"}));
+    }
+}
+
+// The kernel, not the tool, follows a link in OUT, so its rules hold: with
+// fs.protected_symlinks, a link planted by someone else in a sticky folder open to all is not
+// followed, and what it points at stays as it was.
+TEST(Output, FollowsLinksAsTheKernelAllows) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "planting another user's link needs root";
+    }
+    if (read_text("/proc/sys/fs/protected_symlinks") != "1\n") {
+        GTEST_SKIP() << "fs.protected_symlinks is off here";
+    }
+    Workspace space;
+    write_text(space.root / "target.txt", "old\n");
+    fs::create_directory(space.root / "shared");
+    ASSERT_EQ(::chmod((space.root / "shared").c_str(), 01777), 0);
+    const fs::path link = space.root / "shared" / "link.txt";
+    fs::create_symlink(space.root / "target.txt", link);
+    ASSERT_EQ(::lchown(link.c_str(), 4321, 4321), 0);
+    const auto run = run_tool({"render", "in.vxo", "-o", "shared/link.txt"}, in(space.root));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kworender: shared/link.txt: cannot write: Permission denied\n");
+    EXPECT_EQ(read_text(space.root / "target.txt"), "old\n");
+    EXPECT_EQ(fs::read_symlink(link), space.root / "target.txt");
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstdint>
+#include <limits>
+#include <utility>
+
 namespace {
 
 using namespace kworender::io;
@@ -171,6 +175,48 @@ TEST(SvgPage, DrawsEachElementKind) {
         const std::string svg = svg_page(page);
         for (const std::string& fragment : drawing.fragments) {
             EXPECT_NE(svg.find(fragment), std::string::npos) << fragment << "\nin\n" << svg;
+        }
+    }
+}
+
+// Numbers at the ends of their range, and a TEXT as long as a line may be at the largest
+// size: the page stays in 64 bits and within what a viewer can draw, never negative in size.
+TEST(SvgPage, HoldsExtremeGeometryToWhatSvgCanDraw) {
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    constexpr int64_t LIMIT = int64_t{1} << 24;
+    // Long enough that its width at the largest size passes 64 bits unless held.
+    const std::string long_content(15'000'000, 'W');
+    const std::pair<const char*, Element> cases[] = {
+        {"the largest text", Text{MAX, MAX, MAX, 1, 1, "", "Wide"}},
+        {"the largest text at the other end", Text{MIN, MIN, MAX, 0, 1, "", "Wide"}},
+        {"a box turned around from the far end", Box{MAX, MAX, MIN, MIN, 5, MAX, 1}},
+        {"a box from the near end", Box{MIN, MIN, MAX, MAX, 0, MIN, 1}},
+        {"a line across everything", Line{MIN, MIN, MAX, MAX, MAX, 1}},
+        {"an arrow at the far corner", Arrow{MAX, MAX, 1, 'D', 1}},
+        {"the largest text, as long as a line may be", Text{MAX, MAX, MAX, 1, 1, "", long_content}},
+    };
+    for (const auto& [what, element] : cases) {
+        SCOPED_TRACE(what);
+        const PageArea area = element_area(element);
+        for (const int64_t value : {area.x, area.y, area.w, area.h}) {
+            EXPECT_LE(value, LIMIT);
+            EXPECT_GE(value, -LIMIT);
+        }
+        EXPECT_GE(area.w, 0);
+        EXPECT_GE(area.h, 0);
+        const auto* text = std::get_if<Text>(&element);
+        if (text && text->content.size() > 100) {
+            continue; // its page is the short one's, with more text
+        }
+        Page page;
+        page.elements.push_back(element);
+        // No number on the page is longer than the limit's 8 digits.
+        const std::string svg = svg_page(page);
+        std::size_t digits = 0;
+        for (const char c : svg) {
+            digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+            ASSERT_LE(digits, 8u) << svg.substr(0, 1000);
         }
     }
 }

@@ -1,0 +1,14 @@
+// The envelope's GUIDs may be passwords, so no message ever shows one: a line quoted from a
+// document has {...} in their place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kworender::document {
+
+// The line with whatever follows an opening tag whose name ends in "GUID" (in any case), up
+// to the next closing tag or the end of the line, written as {...}.
+std::string with_guids_hidden(std::string_view line);
+
+} // namespace kworender::document

@@ -1,0 +1,72 @@
+#include "temporary_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <random>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace kworender::io {
+
+#ifndef _WIN32
+
+TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
+    TemporaryFile file;
+    std::string pattern = stem + "XXXXXX";
+    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC); // created 0600
+    if (descriptor < 0) {
+        return file;
+    }
+    file.stream.reset(::fdopen(descriptor, mode));
+    if (!file.stream) {
+        const int error = errno;
+        ::close(descriptor);
+        ::unlink(pattern.c_str());
+        errno = error;
+        return file;
+    }
+    file.name = std::move(pattern);
+    return file;
+}
+
+#else
+
+// The runtime has no mkstemp, and the old msvcrt.dll that kworender.exe may run on knows no
+// "x" mode of fopen: random names until _open's own flags say one was free and is now ours.
+TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
+    TemporaryFile file;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = stem + std::to_string(random());
+        const int descriptor =
+            _open(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (descriptor < 0) {
+            if (errno != EEXIST) {
+                break;
+            }
+            continue;
+        }
+        file.stream.reset(_fdopen(descriptor, mode));
+        if (!file.stream) {
+            _close(descriptor);
+            std::remove(name.c_str());
+            break;
+        }
+        file.name = name;
+        return file;
+    }
+    return file;
+}
+
+#endif
+
+} // namespace kworender::io
