@@ -12,6 +12,7 @@
 #include "writer/field_number.hpp"
 #include "writer/layout_values.hpp"
 #include "writer/text_element.hpp"
+#include "writer/word_bytes.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -200,8 +201,12 @@ std::size_t terminator_offset(std::span<const uint8_t> bytes) {
     for (; bytes.size() - at >= 8; at += 8) {
         uint64_t word = 0;
         std::memcpy(&word, bytes.data() + at, 8);
-        if (((word - ONES) & ~word & HIGHS) != 0) {
-            break; // a zero byte among these eight
+        const uint64_t zeros = (word - ONES) & ~word & HIGHS;
+        if (zeros != 0) {
+            // The first flagged byte is the first zero, or on a big-endian machine may come
+            // just before it: the byte loop below finds the zero from there.
+            at += static_cast<std::size_t>(first_flagged_byte(zeros));
+            break;
         }
     }
     while (at < bytes.size() && bytes[at] != BLOCK_TERMINATOR) {
