@@ -305,6 +305,18 @@ void render_rich_text(int xml_envelope, CallOutput& out, int length, int x, int 
     lay_out(layout, {bytes, static_cast<std::size_t>(length)});
 }
 
+namespace {
+
+// A whole rich text call into out. Kept out of the export's guard, so that the guard's lambda
+// stays small and inline instead of storing every parameter for a call.
+int render_rich_text_call(int xml_envelope, FILE* out, int length, int x, int y, int font,
+                          int size, int size_switch, const char* text) {
+    CallOutput output(out);
+    render_rich_text(xml_envelope, output, length, x, y, font, size, size_switch, text);
+    return 0;
+}
+
+} // namespace
 } // namespace kwo
 
 extern "C" KWO_API int KWO_CALL KWO_Render_RTF_String(int xml_envelope, FILE* out, int length,
@@ -316,8 +328,7 @@ extern "C" KWO_API int KWO_CALL KWO_Render_RTF_String(int xml_envelope, FILE* ou
         return 0;
     }
     return kwo::call_guarded(0, [&] {
-        kwo::CallOutput output(out);
-        kwo::render_rich_text(xml_envelope, output, length, x, y, font, size, size_switch, text);
-        return 0;
+        return kwo::render_rich_text_call(xml_envelope, out, length, x, y, font, size, size_switch,
+                                          text);
     });
 }
