@@ -309,8 +309,8 @@ namespace {
 
 // A whole rich text call into out. Kept out of the export's guard, so that the guard's lambda
 // stays small and inline instead of storing every parameter for a call.
-int render_rich_text_call(int xml_envelope, FILE* out, int length, int x, int y, int font,
-                          int size, int size_switch, const char* text) {
+int render_rich_text_call(int xml_envelope, FILE* out, int length, int x, int y, int font, int size,
+                          int size_switch, const char* text) {
     CallOutput output(out);
     render_rich_text(xml_envelope, output, length, x, y, font, size, size_switch, text);
     return 0;
