@@ -4,6 +4,7 @@
 #include "io/atomic_output.hpp"
 #include "io/line_input.hpp"
 #include "io/stream.hpp"
+#include "io/temporary_file.hpp"
 #include "io/tool_error.hpp"
 #include "json/document_json.hpp"
 
@@ -24,7 +25,7 @@ void run_json(const JsonRequest& request) {
     io::LineInput input(request.document);
     // The pages wait in a temporary file until the document has been read to its end and
     // found well-formed: nothing reaches the output for one that is not.
-    const io::Stream pages(std::tmpfile());
+    const io::Stream pages(io::open_scratch_stream());
     if (!pages) {
         throw io::ToolError("cannot open a temporary file for the JSON pages");
     }

@@ -2,6 +2,7 @@
 
 #include "input.hpp"
 #include "stream.hpp"
+#include "temporary_file.hpp"
 #include "tool_error.hpp"
 
 #include <cerrno>
@@ -16,7 +17,7 @@ constexpr const char* WHAT = "the library's output";
 } // namespace
 
 std::string capture_output(const std::function<void(std::FILE*)>& write) {
-    const Stream out(std::tmpfile());
+    const Stream out(open_scratch_stream());
     const auto fail = [] {
         throw ToolError(std::string(WHAT) +
                         ": cannot keep it in a temporary file: " + std::strerror(errno));

@@ -10,6 +10,11 @@
 #include <io.h>
 #include <random>
 #include <sys/stat.h>
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,17 +43,24 @@ TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
     return file;
 }
 
+Stream open_scratch_stream() {
+    return Stream(std::tmpfile());
+}
+
 #else
+
+namespace {
 
 // The runtime has no mkstemp, and the old msvcrt.dll that kworender.exe may run on knows no
 // "x" mode of fopen: random names until _open's own flags say one was free and is now ours.
-TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
+TemporaryFile create_file(const std::string& stem, const char* mode, int extra_flags) {
     TemporaryFile file;
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = stem + std::to_string(random());
         const int descriptor =
-            _open(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+            _open(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | extra_flags,
+                  _S_IREAD | _S_IWRITE);
         if (descriptor < 0) {
             if (errno != EEXIST) {
                 break;
@@ -65,6 +77,23 @@ TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
         return file;
     }
     return file;
+}
+
+} // namespace
+
+TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
+    return create_file(stem, mode, 0);
+}
+
+Stream open_scratch_stream() {
+    char folder[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // _O_TEMPORARY: the system removes the file when its last handle closes, as tmpfile does.
+    return std::move(create_file(std::string(folder) + "kworender-", "w+b", _O_TEMPORARY).stream);
 }
 
 #endif

@@ -18,4 +18,10 @@ struct TemporaryFile {
 // closed on exec.
 TemporaryFile create_temporary_file(const std::string& stem, const char* mode);
 
+// A nameless scratch file for reading back what was written to it ("w+b"), gone when closed;
+// null with errno set when none could be made. On Windows it lies in the user's temporary
+// folder: the runtime's tmpfile() would make it in the root of the drive, which a user
+// without administrator rights cannot write.
+Stream open_scratch_stream();
+
 } // namespace kworender::io

@@ -1,5 +1,6 @@
 #include "text_sink.hpp"
 
+#include "io/temporary_file.hpp"
 #include "io/tool_error.hpp"
 
 #include <cerrno>
@@ -37,7 +38,7 @@ void TextSink::write_out(std::string_view bytes) {
 
 void TextSink::spill() {
     if (!target_) {
-        spill_.reset(std::tmpfile());
+        spill_ = io::open_scratch_stream();
         if (!spill_) {
             throw io::ToolError("cannot create a temporary file for the page: " +
                                 std::string(std::strerror(errno)));
