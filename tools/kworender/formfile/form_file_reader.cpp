@@ -141,7 +141,7 @@ struct FormBytes::File {
     }
 };
 
-FormBytes::FormBytes(Bytes bytes) : memory_(std::move(bytes)) {}
+FormBytes::FormBytes(Bytes bytes) : memory_(std::move(bytes)), window_(memory_) {}
 
 FormBytes::FormBytes(std::FILE* file, std::string name) : file_(std::make_unique<File>()) {
     file_->stream.reset(file);
@@ -152,7 +152,7 @@ FormBytes::~FormBytes() = default;
 FormBytes::FormBytes(FormBytes&&) noexcept = default;
 FormBytes& FormBytes::operator=(FormBytes&&) noexcept = default;
 
-std::span<const uint8_t> FormBytes::read(uint64_t offset, std::size_t length) const {
+std::span<const uint8_t> FormBytes::read_outside_window(uint64_t offset, std::size_t length) const {
     if (!file_) {
         if (offset >= memory_.size()) {
             return {};
@@ -187,6 +187,8 @@ std::span<const uint8_t> FormBytes::read(uint64_t offset, std::size_t length) co
         }
         f.buffered += got;
     }
+    window_ = {f.buffer.get(), f.buffered};
+    window_offset_ = offset;
     return {f.buffer.get(), std::min(length, f.buffered)};
 }
 
