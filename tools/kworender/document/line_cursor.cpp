@@ -22,7 +22,7 @@ std::string quoted_line(std::string_view line, std::size_t max_bytes) {
 
 LineCursor::LineState LineCursor::refused_state() const {
     return line().find('\r') != std::string_view::npos ? LineState::carriage_return
-                                                      : LineState::nul;
+                                                       : LineState::nul;
 }
 
 bool LineCursor::ends_in_crlf() {

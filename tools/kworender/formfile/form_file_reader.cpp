@@ -137,8 +137,8 @@ bool read_sound_record(const FormBytes& bytes, uint64_t offset, RecordSpan& reco
         static_cast<uint8_t>(form_format::read_field(head, form_format::record_header::type));
     const std::size_t length = form_format::read_field(head, form_format::record_header::length);
     const form_format::RecordLayout* layout = form_format::stream_layout(type);
-    if (length < form_format::record_header::SIZE ||
-        (layout && length < layout->smallest_length) || bytes.read(offset, length).size() < length) {
+    if (length < form_format::record_header::SIZE || (layout && length < layout->smallest_length) ||
+        bytes.read(offset, length).size() < length) {
         return false;
     }
     record = RecordSpan{offset, length, type};
