@@ -17,6 +17,7 @@ namespace {
 
 bool closed_at_start[3] = {false, false, false};
 
+#ifndef _WIN32
 // N of "PREFIXN" when the rest of the path is a descriptor number alone.
 std::optional<int> number_after(std::string_view path, std::string_view prefix) {
     if (!path.starts_with(prefix) || path.size() == prefix.size()) {
@@ -30,6 +31,7 @@ std::optional<int> number_after(std::string_view path, std::string_view prefix) 
     }
     return number;
 }
+#endif
 
 } // namespace
 
