@@ -95,4 +95,30 @@ TEST(BlockWriter, EscapedFormsChangeEveryByteWhereverItStands) {
     }
 }
 
+// Several bytes a form changes in one word, next to bytes that a borrow in the word test can
+// flag (0x01, 0x21 after a byte below 0x20 or a comma), at every length up to five words: the
+// word copy with its fixed-up bytes must agree with the table, byte by byte.
+TEST(BlockWriter, FormsAgreeWithTheirTablesOnMixedRuns) {
+    const std::string alphabet = std::string("a,\n\x01!\r<&\x80\x96\x0E\xD7z\"") + '\0';
+    for (std::size_t size = 0; size <= 40; ++size) {
+        for (std::size_t step = 1; step <= 5; step += 2) {
+            std::string run;
+            for (std::size_t i = 0; i < size; ++i) {
+                run += alphabet[(i * step + size) % alphabet.size()];
+            }
+            std::string plain;
+            std::string escaped;
+            for (char c : run) {
+                plain += kwo::TEXT_PLAIN[c];
+                const kwo::Escaped& e = kwo::TEXT_ENVELOPE[c];
+                escaped.append(e.bytes, e.size);
+            }
+            kwo::BlockWriter block;
+            block.append_string(run, kwo::TEXT_PLAIN);
+            block.append_string(run, kwo::TEXT_ENVELOPE);
+            ASSERT_EQ(block.view(), plain + escaped) << "size " << size << ", step " << step;
+        }
+    }
+}
+
 } // namespace

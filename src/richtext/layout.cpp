@@ -12,6 +12,7 @@
 #include "writer/field_number.hpp"
 #include "writer/layout_values.hpp"
 #include "writer/text_element.hpp"
+#include "writer/word_bytes.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -200,8 +201,12 @@ std::size_t terminator_offset(std::span<const uint8_t> bytes) {
     for (; bytes.size() - at >= 8; at += 8) {
         uint64_t word = 0;
         std::memcpy(&word, bytes.data() + at, 8);
-        if (((word - ONES) & ~word & HIGHS) != 0) {
-            break; // a zero byte among these eight
+        const uint64_t zeros = (word - ONES) & ~word & HIGHS;
+        if (zeros != 0) {
+            // The first flagged byte is the first zero, or on a big-endian machine may come
+            // just before it: the byte loop below finds the zero from there.
+            at += static_cast<std::size_t>(first_flagged_byte(zeros));
+            break;
         }
     }
     while (at < bytes.size() && bytes[at] != BLOCK_TERMINATOR) {
@@ -300,6 +305,18 @@ void render_rich_text(int xml_envelope, CallOutput& out, int length, int x, int 
     lay_out(layout, {bytes, static_cast<std::size_t>(length)});
 }
 
+namespace {
+
+// A whole rich text call into out. Kept out of the export's guard, so that the guard's lambda
+// stays small and inline instead of storing every parameter for a call.
+int render_rich_text_call(int xml_envelope, FILE* out, int length, int x, int y, int font, int size,
+                          int size_switch, const char* text) {
+    CallOutput output(out);
+    render_rich_text(xml_envelope, output, length, x, y, font, size, size_switch, text);
+    return 0;
+}
+
+} // namespace
 } // namespace kwo
 
 extern "C" KWO_API int KWO_CALL KWO_Render_RTF_String(int xml_envelope, FILE* out, int length,
@@ -311,8 +328,7 @@ extern "C" KWO_API int KWO_CALL KWO_Render_RTF_String(int xml_envelope, FILE* ou
         return 0;
     }
     return kwo::call_guarded(0, [&] {
-        kwo::CallOutput output(out);
-        kwo::render_rich_text(xml_envelope, output, length, x, y, font, size, size_switch, text);
-        return 0;
+        return kwo::render_rich_text_call(xml_envelope, out, length, x, y, font, size, size_switch,
+                                          text);
     });
 }

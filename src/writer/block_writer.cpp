@@ -1,5 +1,7 @@
 #include "block_writer.hpp"
 
+#include "word_bytes.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -18,19 +20,23 @@ void BlockWriter::append_string(std::string_view bytes, const EscapedForm& form)
             std::memcpy(at, escaped.bytes, MAX_ESCAPED_SIZE);
             at += escaped.size;
         };
-        // Eight bytes that no form changes, as most are, are copied whole.
+        // Eight bytes are copied whole; from the first that a form may change on, as few
+        // are, they go through the table.
         const char* from = piece.data();
         std::size_t left = piece.size();
         for (; left >= 8; left -= 8, from += 8) {
             uint64_t word = 0;
             std::memcpy(&word, from, 8);
-            if (EscapedForm::may_change(word)) {
-                for (int k = 0; k < 8; ++k) {
-                    put(from[k]);
-                }
-            } else {
-                std::memcpy(at, &word, 8);
+            std::memcpy(at, &word, 8);
+            const uint64_t flags = EscapedForm::may_change(word);
+            if (flags == 0) {
                 at += 8;
+                continue;
+            }
+            const int clean = first_flagged_byte(flags);
+            at += clean;
+            for (int k = clean; k < 8; ++k) {
+                put(from[k]);
             }
         }
         for (; left > 0; --left) {

@@ -7,6 +7,7 @@
 
 #include "byte_buffer.hpp"
 #include "string_forms.hpp"
+#include "word_bytes.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -62,27 +63,33 @@ class BlockWriter {
     }
 
   private:
-    // Eight bytes at a time are copied whole unless one of them may be a byte the form
-    // changes; those eight and the last few go through the table. (A table lookup for every
-    // byte alone is vectorised into a gather that stalls on its own stores.)
+    // Eight bytes at a time are copied whole, then the few among them that the form may
+    // change are looked up in its table; the last eight end at the last byte and may overlap
+    // the eight before, which are written again the same way. (A table lookup for every byte
+    // alone is vectorised into a gather that stalls on its own stores.)
     static char* put_string(char* at, std::string_view bytes, const ByteForm& form) noexcept {
         const char* from = bytes.data();
-        std::size_t left = bytes.size();
-        for (; left >= 8; left -= 8, from += 8, at += 8) {
-            uint64_t word = 0;
-            std::memcpy(&word, from, 8);
-            if (form.may_change(word)) {
-                for (int k = 0; k < 8; ++k) {
-                    at[k] = form[from[k]];
-                }
-            } else {
-                std::memcpy(at, &word, 8);
+        const std::size_t size = bytes.size();
+        if (size < 8) {
+            for (std::size_t k = 0; k < size; ++k) {
+                at[k] = form[from[k]];
             }
+            return at + size;
         }
-        for (; left > 0; --left) {
-            *at++ = form[*from++];
+        for (std::size_t k = 0; k + 8 < size; k += 8) {
+            put_word(at + k, from + k, form);
         }
-        return at;
+        put_word(at + size - 8, from + size - 8, form);
+        return at + size;
+    }
+    static void put_word(char* at, const char* from, const ByteForm& form) noexcept {
+        uint64_t word = 0;
+        std::memcpy(&word, from, 8);
+        std::memcpy(at, &word, 8);
+        for (uint64_t flags = form.may_change(word); flags != 0; flags &= flags - 1) {
+            const int k = byte_of_lowest_flag(flags);
+            at[k] = form[from[k]];
+        }
     }
 
     ByteBuffer<INLINE_CAPACITY> bytes_;
@@ -119,7 +126,13 @@ class LineWriter {
     LineWriter& number(char key, int32_t value, int min_digits = 1) {
         char* digits = start_line() + KEY_SIZE;
         char* end = nullptr;
-        if (value >= 0 && value < 10000 && min_digits <= 4) {
+        if (value >= 0 && value < 10 && min_digits <= 1) {
+            // Sizes, shades, line widths and attributes: one digit, and (the values of one
+            // line kind being alike) a jump that is well predicted.
+            put_key(at_, key);
+            *digits = static_cast<char>('0' + value);
+            end = digits + 1;
+        } else if (value >= 0 && value < 10000 && min_digits <= 4) {
             end = put_small_number(digits, static_cast<uint32_t>(value), min_digits);
             put_key(at_, key); // after the digits: it covers their leading zeros
         } else {

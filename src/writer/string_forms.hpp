@@ -57,9 +57,9 @@ struct ByteForm {
 
     char operator[](char c) const noexcept { return bytes[static_cast<unsigned char>(c)]; }
 
-    // False when none of the eight bytes in word is one the form changes; true may be wrong,
-    // and then the bytes are looked up one by one.
-    bool may_change(uint64_t word) const noexcept {
+    // The high bit of every byte of word that the form may change: each byte it changes is
+    // flagged, and a few others may be (a borrow can flag the byte above a flagged one).
+    uint64_t may_change(uint64_t word) const noexcept {
         constexpr uint64_t ONES = 0x0101010101010101u;
         constexpr uint64_t HIGHS = 0x8080808080808080u;
         const uint64_t printable = word ^ (ONES * static_cast<unsigned char>(changed_printable));
@@ -115,9 +115,9 @@ struct EscapedForm {
                c >= 0x80;
     }
 
-    // False when none of the eight bytes in word is one may_change names; true may be wrong,
-    // and then the bytes are looked up one by one.
-    static bool may_change(uint64_t word) noexcept {
+    // The high bit of every byte of word that may_change names, and perhaps of a few more (a
+    // borrow can flag the byte above a flagged one): zero when none of the eight is one.
+    static uint64_t may_change(uint64_t word) noexcept {
         constexpr uint64_t ONES = 0x0101010101010101u;
         constexpr uint64_t HIGHS = 0x8080808080808080u;
         constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7Fu;
@@ -127,8 +127,8 @@ struct EscapedForm {
             return (ONES * (127 + n) - low) & ~word & (low + ONES * (127 - m)) & HIGHS;
         };
         const uint64_t comma = word ^ (ONES * 0x2C);
-        return ((word & HIGHS) | ((word - ONES * 0x20) & ~word & HIGHS) | between(0x21, 0x28) |
-                ((comma - ONES) & ~comma & HIGHS) | between(0x3B, 0x3F)) != 0;
+        return (word & HIGHS) | ((word - ONES * 0x20) & ~word & HIGHS) | between(0x21, 0x28) |
+               ((comma - ONES) & ~comma & HIGHS) | between(0x3B, 0x3F);
     }
 };
 

@@ -46,6 +46,17 @@ ValuePlacement value_placement(int32_t kind, uint32_t variant) {
     return {ATTRIBUTE_PLAIN, VALUE_STYLE, 0, 0};
 }
 
+// One value string into out. Kept out of the export's guard, so that the guard's lambda stays
+// small and inline instead of storing every parameter for a call.
+int render_value_string(int xml_envelope, FILE* out, int x, int y, int32_t kind, uint32_t variant,
+                        const char* text, int32_t n) {
+    const ValuePlacement place = value_placement(kind, variant);
+    CallOutput output(out);
+    emit_text_element(low16(x) + place.dx, low16(y) + place.dy, VALUE_SIZE, place.attribute, n,
+                      text, place.style, xml_envelope, output);
+    return 0;
+}
+
 } // namespace
 } // namespace kwo
 
@@ -57,10 +68,6 @@ extern "C" KWO_API int KWO_CALL KWO_Render_ValueString(int xml_envelope, FILE* o
         return 0;
     }
     return kwo::call_guarded(0, [&] {
-        const kwo::ValuePlacement place = kwo::value_placement(kind, variant);
-        kwo::CallOutput output(out);
-        kwo::emit_text_element(kwo::low16(x) + place.dx, kwo::low16(y) + place.dy, kwo::VALUE_SIZE,
-                               place.attribute, n, text, place.style, xml_envelope, output);
-        return 0;
+        return kwo::render_value_string(xml_envelope, out, x, y, kind, variant, text, n);
     });
 }

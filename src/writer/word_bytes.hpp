@@ -1,0 +1,22 @@
+// Eight bytes read as one word, for the tests that look at eight bytes at once.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace kwo {
+
+// The position in memory, 0 to 7, of the byte that holds the lowest set bit of flags (a word
+// read from memory with memcpy, one flag bit per byte).
+constexpr int byte_of_lowest_flag(uint64_t flags) noexcept {
+    const int from_low_end = std::countr_zero(flags) / 8;
+    return std::endian::native == std::endian::little ? from_low_end : 7 - from_low_end;
+}
+
+// The position in memory of the first byte that holds any set bit of flags.
+constexpr int first_flagged_byte(uint64_t flags) noexcept {
+    return std::endian::native == std::endian::little ? std::countr_zero(flags) / 8
+                                                      : std::countl_zero(flags) / 8;
+}
+
+} // namespace kwo
