@@ -27,7 +27,7 @@ struct ChosenPage {
     std::optional<document::Page> page;
 };
 
-ChosenPage read_chosen_page(const io::LineSource& lines, int number) {
+ChosenPage read_chosen_page(io::LineSource& lines, int number) {
     ChosenPage chosen;
     bool on_chosen = false;
     const auto page = [&](std::optional<int32_t> page_number) {
@@ -55,7 +55,8 @@ ChosenPage source_page(const PreviewRequest& request) {
     // Drawn from what render writes, with its checks, so that a missing file, an unknown name
     // or a broken stream is refused here as there rather than drawn from another file or form.
     const std::string rendered = rendered_document(request.form_file, {request.form_name});
-    return read_chosen_page(io::lines_of(rendered), request.page);
+    io::TextLines lines(rendered);
+    return read_chosen_page(lines, request.page);
 }
 
 } // namespace

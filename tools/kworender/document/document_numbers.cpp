@@ -46,39 +46,4 @@ void append_number(std::string& out, int32_t value, int min_digits) {
     out.append(digits, sign);
 }
 
-std::optional<int32_t> parse_document_number(std::string_view text, int min_digits) {
-    // Read and checked in one pass: a minus sign, then digits with no zero in front of
-    // them but those that fill the number to min_digits characters.
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::string_view digits = text.substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > 11) {
-        return std::nullopt;
-    }
-    int64_t value = 0;
-    std::size_t leading_zeros = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        if (value == 0 && c == '0') {
-            ++leading_zeros;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value < INT32_MIN || value > INT32_MAX || (negative && value == 0)) {
-        return std::nullopt;
-    }
-    // The length the number has written without a zero fill ("0" for zero), sign included.
-    const std::size_t natural =
-        (negative ? 1 : 0) + std::max<std::size_t>(digits.size() - leading_zeros, 1);
-    const std::size_t width = min_digits > 0 ? static_cast<std::size_t>(min_digits) : 0;
-    if (text.size() != std::max(width, natural)) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
-}
-
 } // namespace kworender::document

@@ -2,6 +2,8 @@
 // characters ("%04d" for field numbers, "%02d" for page numbers, "%d" for the rest).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,8 +13,50 @@ namespace kworender::document {
 
 void append_number(std::string& out, int32_t value, int min_digits = 1);
 
+// parse_document_number's work, the value stored in value when it is one: most lines of a
+// document are a number, and an optional returned from a call is stored in parts and read
+// back whole, which stalls the reader.
+inline bool read_document_number(std::string_view text, int min_digits, int32_t& value) {
+    // A minus sign, then digits with no zero in front of them but those that fill the
+    // number to min_digits characters.
+    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+    const std::size_t count = text.size() - sign;
+    if (count == 0 || count > 11) {
+        return false;
+    }
+    int64_t read = 0;
+    for (std::size_t i = sign; i < text.size(); ++i) {
+        const int digit = static_cast<unsigned char>(text[i]) - '0';
+        if (static_cast<unsigned>(digit) > 9) {
+            return false;
+        }
+        read = read * 10 + digit;
+    }
+    if (sign) {
+        read = -read;
+    }
+    if (read < INT32_MIN || read > INT32_MAX || (sign && read == 0)) {
+        return false;
+    }
+    // A zero in front is fill, so the number is exactly min_digits long; without one it is
+    // as long as its digits make it, at least min_digits.
+    const bool filled = count > 1 && text[sign] == '0';
+    const auto length = static_cast<int64_t>(text.size());
+    if (filled ? length != min_digits : length < min_digits) {
+        return false;
+    }
+    value = static_cast<int32_t>(read);
+    return true;
+}
+
 // The value of text when it is exactly how append_number writes some value with min_digits,
 // so that reading and writing back give the same bytes ("083", "+1" and "-0" are refused).
-std::optional<int32_t> parse_document_number(std::string_view text, int min_digits = 1);
+inline std::optional<int32_t> parse_document_number(std::string_view text, int min_digits = 1) {
+    int32_t value = 0;
+    if (!read_document_number(text, min_digits, value)) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 } // namespace kworender::document

@@ -31,13 +31,13 @@ std::string number_line(char key, int min_digits) {
 
 int32_t read_number(LineCursor& lines, char key, int min_digits = 1) {
     const auto value = lines.value_after(property_prefix(key));
-    const auto number = value ? parse_document_number(*value, min_digits) : std::nullopt;
-    if (!number) {
+    int32_t number = 0;
+    if (!value || !read_document_number(*value, min_digits, number)) {
         lines.fail_expected(number_line(key, min_digits));
         return 0;
     }
     lines.advance();
-    return *number;
+    return number;
 }
 
 void expect_lines(LineCursor& lines, std::span<const std::string_view> expected) {
@@ -185,9 +185,16 @@ BlockStart block_start(std::string_view line) {
         {format::ARROW, BlockStart::arrow}, {format::TEXT, BlockStart::text},
         {format::PAGE, BlockStart::page},   {format::END.front(), BlockStart::end}};
     for (const Keyword& keyword : KEYWORDS) {
-        if (line.size() == keyword.line.size() && !line.empty() &&
-            line.front() == keyword.line.front() &&
-            std::equal(line.begin(), line.end(), keyword.line.begin())) {
+        // A byte loop: for a few bytes, a call to memcmp costs more than the comparing.
+        if (line.size() != keyword.line.size() || line.empty() ||
+            line.front() != keyword.line.front()) {
+            continue;
+        }
+        std::size_t same = 1;
+        while (same < line.size() && line[same] == keyword.line[same]) {
+            ++same;
+        }
+        if (same == line.size()) {
             return keyword.start;
         }
     }
@@ -258,7 +265,7 @@ ReadResult read_document(std::string_view bytes, std::size_t max_errors) {
     return read_document(io::lines_of(bytes), max_errors);
 }
 
-ReadResult read_document(const io::LineSource& source, std::size_t max_errors) {
+ReadResult read_document(io::LineSource& source, std::size_t max_errors) {
     std::vector<Page> pages;
     const DocumentVisitor keep_pages{
         [&pages](std::optional<int32_t> number) {
@@ -270,7 +277,7 @@ ReadResult read_document(const io::LineSource& source, std::size_t max_errors) {
     return result;
 }
 
-ReadResult visit_document(const io::LineSource& source, const DocumentVisitor& visitor,
+ReadResult visit_document(io::LineSource& source, const DocumentVisitor& visitor,
                           std::size_t max_errors) {
     LineCursor lines(source);
     ReadResult result;

@@ -34,7 +34,10 @@ struct ReadResult {
 // throws goes through. Reading stops at the first line that does not belong to the format;
 // with max_errors above 1 it reads on from the next block keyword (PAGE, BOX, LINE, ARROW,
 // TEXT or END) after each error, and keeps up to max_errors of them.
-ReadResult read_document(const io::LineSource& lines, std::size_t max_errors = 1);
+ReadResult read_document(io::LineSource& lines, std::size_t max_errors = 1);
+inline ReadResult read_document(io::LineSource&& lines, std::size_t max_errors = 1) {
+    return read_document(lines, max_errors);
+}
 ReadResult read_document(std::string_view bytes, std::size_t max_errors = 1);
 
 // What the reader hands over as it reads, in document order: the start of each page (no
@@ -48,7 +51,11 @@ struct DocumentVisitor {
 // Reads as read_document does, but hands each page and element to visitor instead of
 // keeping them, so that a caller holds only what it needs of a document of any size; the
 // result's document has the envelope and the header and no pages.
-ReadResult visit_document(const io::LineSource& lines, const DocumentVisitor& visitor,
+ReadResult visit_document(io::LineSource& lines, const DocumentVisitor& visitor,
                           std::size_t max_errors = 1);
+inline ReadResult visit_document(io::LineSource&& lines, const DocumentVisitor& visitor,
+                                 std::size_t max_errors = 1) {
+    return visit_document(lines, visitor, max_errors);
+}
 
 } // namespace kworender::document

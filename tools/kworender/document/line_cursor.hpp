@@ -19,22 +19,47 @@ std::string quoted_line(std::string_view line, std::size_t max_bytes = std::stri
 
 class LineCursor {
   public:
-    explicit LineCursor(io::LineSource source) : source_(std::move(source)) {}
+    // Reads from source, which must outlive the cursor.
+    explicit LineCursor(io::LineSource& source) : source_(source) {}
 
     // The next line without its line feed, or none at the end or after a failure. A line
     // with a carriage return or a NUL, or without its line feed, is a failure.
-    std::optional<std::string_view> peek();
-    void advance();
-    bool at_end();
+    std::optional<std::string_view> peek() {
+        if (!failed() && next_raw() && state_ == LineState::whole) {
+            return line();
+        }
+        return peek_refused();
+    }
+    void advance() {
+        next_raw(); // the line is taken, whether it was looked at or not
+        fetched_ = false;
+        has_next_ = false;
+        ++line_number_;
+    }
+    bool at_end() { return !failed() && !next_raw(); }
     // Whether the next line ends in CR LF (or, as the last line, in CR), whatever else it
     // holds.
     bool ends_in_crlf();
 
     // Takes the next line when it is exactly line; a failure otherwise.
-    void expect(std::string_view line);
+    void expect(std::string_view line) {
+        const auto next = peek();
+        if (next && same_bytes(*next, line)) {
+            advance();
+        } else {
+            fail_expected(quoted_line(line));
+        }
+    }
     // The rest of the next line when it starts with prefix; the line is not taken, so a
     // value that turns out wrong fails on its own line.
-    std::optional<std::string_view> value_after(std::string_view prefix);
+    std::optional<std::string_view> value_after(std::string_view prefix) {
+        const auto next = peek();
+        if (!next || next->size() < prefix.size() ||
+            !same_bytes(next->substr(0, prefix.size()), prefix)) {
+            return std::nullopt;
+        }
+        return next->substr(prefix.size());
+    }
 
     // Fails on the next line (the end of the document when there is none): "expected what,
     // found ..." with the line as found.
@@ -51,17 +76,64 @@ class LineCursor {
     const std::string& failure_message() const { return *failure_; }
 
   private:
-    // Fetches the next line once; false at the end.
-    bool next_raw();
-
     // What the next line holds that the format refuses, found when it is fetched.
     enum class LineState { whole, carriage_return, nul, no_line_feed };
 
-    io::LineSource source_;
+    // Most lines are a few bytes (".X 158"): compared here rather than by a call into the C
+    // library, which costs more than the bytes themselves.
+    static bool same_bytes(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Fetches the next line once; false at the end.
+    bool next_raw() {
+        if (!fetched_) {
+            fetch();
+        }
+        return has_next_;
+    }
+    void fetch() {
+        fetched_ = true;
+        const std::optional<std::string_view> got = source_.next_line();
+        has_next_ = got.has_value();
+        if (!has_next_) {
+            return;
+        }
+        // Looked at once, however often the line is asked for.
+        const char* data = got->data();
+        const std::size_t size = got->size();
+        const bool ended = size > 0 && data[size - 1] == '\n';
+        line_data_ = data;
+        line_size_ = ended ? size - 1 : size;
+        if (!source_.free_of_cr_and_nul() && io::holds_cr_or_nul(data, data + line_size_)) {
+            state_ = refused_state();
+        } else {
+            state_ = ended ? LineState::whole : LineState::no_line_feed;
+        }
+    }
+    // What a line with a carriage return or a NUL is refused for.
+    LineState refused_state() const;
+    // What peek gives for a line that is not whole: the failure it is, or none at the end.
+    std::optional<std::string_view> peek_refused();
+
+    // The next line without its line feed, as two members apart: a view stored in two
+    // parts and read back as one 16-byte load would wait for both stores, on every line.
+    std::string_view line() const { return {line_data_, line_size_}; }
+
+    io::LineSource& source_;
+    const char* line_data_ = nullptr;
     bool has_next_ = false; // valid while fetched_
-    std::string_view line_; // the next line without its line feed
     LineState state_ = LineState::whole;
     bool fetched_ = false;
+    std::size_t line_size_ = 0;
     std::size_t line_number_ = 1; // of the next line
     std::optional<std::string> failure_;
     std::size_t failure_line_ = 0;

@@ -26,13 +26,13 @@ void throw_read_errors(const ReadResult& result, const std::string& name) {
     throw io::ToolError(std::move(messages));
 }
 
-Document read_checked_document(const io::LineSource& lines, const std::string& name) {
+Document read_checked_document(io::LineSource& lines, const std::string& name) {
     ReadResult result = read_document(lines, MAX_REPORTED_ERRORS);
     throw_read_errors(result, name);
     return std::move(result.document);
 }
 
-ReadResult visit_checked_document(const io::LineSource& lines, const DocumentVisitor& visitor,
+ReadResult visit_checked_document(io::LineSource& lines, const DocumentVisitor& visitor,
                                   const std::string& name) {
     ReadResult result = visit_document(lines, visitor, MAX_REPORTED_ERRORS);
     throw_read_errors(result, name);

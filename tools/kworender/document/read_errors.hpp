@@ -20,11 +20,18 @@ std::string read_error_message(const ReadError& error);
 void throw_read_errors(const ReadResult& result, const std::string& name);
 
 // The document as read, or ToolError as throw_read_errors gives it.
-Document read_checked_document(const io::LineSource& lines, const std::string& name);
+Document read_checked_document(io::LineSource& lines, const std::string& name);
+inline Document read_checked_document(io::LineSource&& lines, const std::string& name) {
+    return read_checked_document(lines, name);
+}
 
 // Reads as visit_document does, reading on past errors up to MAX_REPORTED_ERRORS, and
 // throws as throw_read_errors does once the document is read.
-ReadResult visit_checked_document(const io::LineSource& lines, const DocumentVisitor& visitor,
+ReadResult visit_checked_document(io::LineSource& lines, const DocumentVisitor& visitor,
                                   const std::string& name);
+inline ReadResult visit_checked_document(io::LineSource&& lines, const DocumentVisitor& visitor,
+                                         const std::string& name) {
+    return visit_checked_document(lines, visitor, name);
+}
 
 } // namespace kworender::document

@@ -62,18 +62,35 @@ constexpr auto with_controls_as_spaces(const std::array<Escape, N>& escapes) {
 constexpr auto ENVELOPE_CALLER_STRING = with_controls_as_spaces(XML_ENTITIES);
 constexpr auto ENVELOPE_TEXT_CONTENT = with_controls_as_spaces(ENVELOPE_CONTENT);
 
-std::span<const Escape> caller_string_escapes(ContentForm form) {
-    if (form == ContentForm::envelope) {
-        return ENVELOPE_CALLER_STRING;
+// A form's escapes, and which bytes decoding must look at: those an escape stands for and
+// those that start a written form. Every other byte is copied as it is, a run at a time.
+struct EscapeSet {
+    std::span<const Escape> escapes;
+    std::array<bool, 256> looked_at{};
+};
+
+constexpr EscapeSet escape_set(std::span<const Escape> escapes) {
+    EscapeSet set{escapes};
+    for (const Escape& escape : escapes) {
+        set.looked_at[static_cast<unsigned char>(escape.byte)] = true;
+        if (escape.read_back && !escape.written.empty()) {
+            set.looked_at[static_cast<unsigned char>(escape.written.front())] = true;
+        }
     }
-    return {};
+    return set;
 }
 
-std::span<const Escape> text_content_escapes(ContentForm form) {
-    if (form == ContentForm::envelope) {
-        return ENVELOPE_TEXT_CONTENT;
-    }
-    return PLAIN_CONTENT;
+constexpr EscapeSet NO_ESCAPES = escape_set({});
+constexpr EscapeSet ENVELOPE_CALLER_STRING_SET = escape_set(ENVELOPE_CALLER_STRING);
+constexpr EscapeSet PLAIN_CONTENT_SET = escape_set(PLAIN_CONTENT);
+constexpr EscapeSet ENVELOPE_TEXT_CONTENT_SET = escape_set(ENVELOPE_TEXT_CONTENT);
+
+const EscapeSet& caller_string_escapes(ContentForm form) {
+    return form == ContentForm::envelope ? ENVELOPE_CALLER_STRING_SET : NO_ESCAPES;
+}
+
+const EscapeSet& text_content_escapes(ContentForm form) {
+    return form == ContentForm::envelope ? ENVELOPE_TEXT_CONTENT_SET : PLAIN_CONTENT_SET;
 }
 
 const Escape* escape_of(std::span<const Escape> escapes, char c) {
@@ -125,9 +142,20 @@ void encode(std::string& out, std::string_view value, std::span<const Escape> es
     }
 }
 
-Decoded decode(std::string_view encoded, std::span<const Escape> escapes) {
+Decoded decode(std::string_view encoded, const EscapeSet& set) {
+    const std::span<const Escape> escapes = set.escapes;
     Decoded decoded;
+    decoded.text.reserve(encoded.size());
     for (std::size_t i = 0; i < encoded.size();) {
+        std::size_t run = i;
+        while (run < encoded.size() && !set.looked_at[static_cast<unsigned char>(encoded[run])]) {
+            ++run;
+        }
+        decoded.text.append(encoded, i, run - i);
+        i = run;
+        if (i == encoded.size()) {
+            break;
+        }
         if (const Escape* escape = escape_starting(escapes, encoded.substr(i))) {
             decoded.text += escape->byte;
             i += escape->written.size();
@@ -145,7 +173,7 @@ Decoded decode(std::string_view encoded, std::span<const Escape> escapes) {
 } // namespace
 
 void append_caller_string(std::string& out, std::string_view value, ContentForm form) {
-    encode(out, value, caller_string_escapes(form));
+    encode(out, value, caller_string_escapes(form).escapes);
 }
 
 Decoded decode_caller_string(std::string_view encoded, ContentForm form) {
@@ -153,7 +181,7 @@ Decoded decode_caller_string(std::string_view encoded, ContentForm form) {
 }
 
 void append_text_content(std::string& out, std::string_view content, ContentForm form) {
-    encode(out, content, text_content_escapes(form));
+    encode(out, content, text_content_escapes(form).escapes);
 }
 
 Decoded decode_text_content(std::string_view encoded, ContentForm form) {

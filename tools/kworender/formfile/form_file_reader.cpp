@@ -125,6 +125,26 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
     return {std::nullopt, RecordSpan{offset, length, type}};
 }
 
+// The record at offset when read_stream_record would find nothing wrong with it (to the end
+// of the file), told from its header alone: what a walk meets almost always, with no words
+// made for a problem.
+bool read_sound_record(const FormBytes& bytes, uint64_t offset, RecordSpan& record) {
+    const std::span<const uint8_t> head = bytes.read(offset, form_format::record_header::SIZE);
+    if (head.size() < form_format::record_header::SIZE) {
+        return false;
+    }
+    const auto type =
+        static_cast<uint8_t>(form_format::read_field(head, form_format::record_header::type));
+    const std::size_t length = form_format::read_field(head, form_format::record_header::length);
+    const form_format::RecordLayout* layout = form_format::stream_layout(type);
+    if (length < form_format::record_header::SIZE || (layout && length < layout->smallest_length) ||
+        bytes.read(offset, length).size() < length) {
+        return false;
+    }
+    record = RecordSpan{offset, length, type};
+    return true;
+}
+
 } // namespace
 
 struct FormBytes::File {
@@ -141,7 +161,7 @@ struct FormBytes::File {
     }
 };
 
-FormBytes::FormBytes(Bytes bytes) : memory_(std::move(bytes)) {}
+FormBytes::FormBytes(Bytes bytes) : memory_(std::move(bytes)), window_(memory_) {}
 
 FormBytes::FormBytes(std::FILE* file, std::string name) : file_(std::make_unique<File>()) {
     file_->stream.reset(file);
@@ -152,7 +172,7 @@ FormBytes::~FormBytes() = default;
 FormBytes::FormBytes(FormBytes&&) noexcept = default;
 FormBytes& FormBytes::operator=(FormBytes&&) noexcept = default;
 
-std::span<const uint8_t> FormBytes::read(uint64_t offset, std::size_t length) const {
+std::span<const uint8_t> FormBytes::read_outside_window(uint64_t offset, std::size_t length) const {
     if (!file_) {
         if (offset >= memory_.size()) {
             return {};
@@ -187,6 +207,8 @@ std::span<const uint8_t> FormBytes::read(uint64_t offset, std::size_t length) co
         }
         f.buffered += got;
     }
+    window_ = {f.buffer.get(), f.buffered};
+    window_offset_ = offset;
     return {f.buffer.get(), std::min(length, f.buffered)};
 }
 
@@ -300,16 +322,19 @@ StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
                           const std::function<void(const RecordSpan&)>& on_record) {
     StreamSummary walk;
     for (;;) {
-        const StreamRecord next = read_stream_record(file.bytes, offset, UINT64_MAX);
-        if (next.problem) {
-            walk.problem = walk.records > 0 && offset == file.bytes.size()
-                               ? "the stream reaches the end of the file at offset " +
-                                     std::to_string(offset) + " without an end-of-form record"
-                               : *next.problem;
-            walk.problem_offset = offset;
-            return walk;
+        RecordSpan record;
+        if (!read_sound_record(file.bytes, offset, record)) {
+            const StreamRecord next = read_stream_record(file.bytes, offset, UINT64_MAX);
+            if (next.problem) {
+                walk.problem = walk.records > 0 && offset == file.bytes.size()
+                                   ? "the stream reaches the end of the file at offset " +
+                                         std::to_string(offset) + " without an end-of-form record"
+                                   : *next.problem;
+                walk.problem_offset = offset;
+                return walk;
+            }
+            record = next.span;
         }
-        const RecordSpan& record = next.span;
         ++walk.records;
         if (on_record) {
             on_record(record);

@@ -33,7 +33,15 @@ class FormBytes {
 
     // Up to length bytes from offset (length at most MAX_READ), fewer only where the file
     // ends; valid until the next call. Throws ToolError when the file cannot be read.
-    std::span<const uint8_t> read(uint64_t offset, std::size_t length) const;
+    std::span<const uint8_t> read(uint64_t offset, std::size_t length) const {
+        // A walk reads each record's header and then the record from the same window: taken
+        // from it here, without a call.
+        if (offset >= window_offset_ && offset - window_offset_ <= window_.size() &&
+            window_.size() - static_cast<std::size_t>(offset - window_offset_) >= length) {
+            return window_.subspan(static_cast<std::size_t>(offset - window_offset_), length);
+        }
+        return read_outside_window(offset, length);
+    }
 
     // The size of the file, found when first needed.
     uint64_t size() const;
@@ -41,9 +49,14 @@ class FormBytes {
     static constexpr std::size_t MAX_READ = 128 * 1024; // a record is at most 65535 bytes
 
   private:
+    std::span<const uint8_t> read_outside_window(uint64_t offset, std::size_t length) const;
+
     struct File;
     std::unique_ptr<File> file_; // none for bytes in memory
     Bytes memory_;
+    // Bytes at hand from window_offset_ on: all of memory_, or the file's buffer.
+    mutable std::span<const uint8_t> window_;
+    mutable uint64_t window_offset_ = 0;
 };
 
 struct FormDirEntry {

@@ -463,7 +463,7 @@ formfile::Bytes build_form_file(std::string_view source, std::vector<SourceWarni
     return build_form_file(io::lines_of(source), warnings);
 }
 
-formfile::Bytes build_form_file(const io::LineSource& lines, std::vector<SourceWarning>* warnings) {
+formfile::Bytes build_form_file(io::LineSource& lines, std::vector<SourceWarning>* warnings) {
     FormFileBuilder builder(warnings);
     std::size_t line_number = 0;
     while (std::optional<std::string_view> line = lines()) {

@@ -31,8 +31,12 @@ struct SourceWarning {
 
 // Builds from the lines as they come; whatever the source throws goes through. Warnings,
 // when given, receive the lines to warn about.
-formfile::Bytes build_form_file(const io::LineSource& lines,
+formfile::Bytes build_form_file(io::LineSource& lines,
                                 std::vector<SourceWarning>* warnings = nullptr);
+inline formfile::Bytes build_form_file(io::LineSource&& lines,
+                                       std::vector<SourceWarning>* warnings = nullptr) {
+    return build_form_file(lines, warnings);
+}
 formfile::Bytes build_form_file(std::string_view source,
                                 std::vector<SourceWarning>* warnings = nullptr);
 

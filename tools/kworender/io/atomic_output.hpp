@@ -32,6 +32,12 @@ class AtomicOutput {
 
     std::FILE* stream() const { return stream_; }
 
+    // Gives the stream a buffer of a mebibyte before anything is written to it, for a command
+    // that writes much: a system call per mebibyte rather than per 4 KiB. The buffer stays for
+    // the process's life, as standard output is flushed at its exit, so only the first
+    // output a process asks it for gets it.
+    void use_large_buffer();
+
     // Writes bytes; throws ToolError naming the output when they cannot be written.
     void write(std::string_view bytes);
 

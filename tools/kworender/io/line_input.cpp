@@ -24,55 +24,61 @@ bool LineInput::fill() {
     if (std::feof(stream_.get())) {
         return false; // a terminal would wait for another end of input
     }
+    // The bytes not yet given move to the front; the buffer grows only for a line longer
+    // than it, up to the longest line and its line feed.
+    char* data = buffer_.data();
+    const char* next = next_ ? next_ : data;
+    const auto kept = static_cast<std::size_t>((end_ ? end_ : data) - next);
+    std::memmove(data, next, kept);
+    if (kept == buffer_.size()) {
+        buffer_.resize(std::min(buffer_.size() * 2, MAX_LINE_LENGTH + 1));
+        data = buffer_.data();
+    }
     // Read only one byte past the bound, so that an endless input stops right there.
-    std::size_t wanted = buffer_.size();
+    std::size_t wanted = buffer_.size() - kept;
     if (bounded_) {
         wanted = static_cast<std::size_t>(
             std::min<std::uint64_t>(wanted, MAX_READ_ONCE_TEXT + 1 - total_));
     }
-    begin_ = 0;
-    end_ = std::fread(buffer_.data(), 1, wanted, stream_.get());
+    const std::size_t got = std::fread(data + kept, 1, wanted, stream_.get());
+    next_ = data;
+    end_ = data + kept + got;
+    check_bytes_at_hand();
     check_read(stream_.get(), name_);
-    total_ += end_;
+    total_ += got;
     if (bounded_ && total_ > MAX_READ_ONCE_TEXT) {
         throw ToolError(name_ + ": more than " + mebibytes(MAX_READ_ONCE_TEXT) +
                         ", the most read from a pipe or a device (save it to a file first)");
     }
-    return end_ > 0;
+    return got > 0;
 }
 
-std::optional<std::string_view> LineInput::next_line() {
-    line_.clear();
-    ++line_number_;
+std::optional<std::string_view> LineInput::more_lines() {
     for (;;) {
-        if (begin_ == end_ && !fill()) {
+        // Only the bytes just read are searched: those before them hold no line feed.
+        const auto searched = static_cast<std::size_t>(end_ - next_);
+        if (searched > MAX_LINE_LENGTH) {
+            throw ToolError(name_ + ": line " + std::to_string(lines_given_ + 1) +
+                            ": longer than " + mebibytes(MAX_LINE_LENGTH) +
+                            ", the longest line read");
+        }
+        if (!fill()) {
             break;
         }
-        const char* start = buffer_.data() + begin_;
-        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
-        const std::size_t taken =
-            newline ? static_cast<std::size_t>(newline - start) + 1 : end_ - begin_;
-        if (line_.size() + taken - (newline ? 1 : 0) > MAX_LINE_LENGTH) {
-            throw ToolError(name_ + ": line " + std::to_string(line_number_) + ": longer than " +
-                            mebibytes(MAX_LINE_LENGTH) + ", the longest line read");
-        }
-        begin_ += taken;
-        if (newline && line_.empty()) {
-            return std::string_view(start, taken); // whole in the buffer: no copy
-        }
-        line_.append(start, taken);
-        if (newline) {
-            return line_;
+        if (const char* newline = find_line_feed(next_ + searched, end_)) {
+            // The buffer holds at most the longest line and its line feed.
+            const std::string_view line(next_, static_cast<std::size_t>(newline + 1 - next_));
+            next_ = newline + 1;
+            ++lines_given_;
+            return line;
         }
     }
-    if (line_.empty()) {
+    if (next_ == end_) {
         return std::nullopt;
     }
-    return line_;
-}
-
-LineSource LineInput::source() {
-    return [this] { return next_line(); };
+    const std::string_view last(next_, static_cast<std::size_t>(end_ - next_));
+    next_ = end_;
+    return last;
 }
 
 } // namespace kworender::io

@@ -1,28 +1,83 @@
 // Lines handed over one at a time, so that a reader of lines never holds more than one.
 #pragma once
 
-#include <functional>
+#include "byte_scan.hpp"
+
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 namespace kworender::io {
 
 // Gives the lines of a text in order, each with its line feed when it has one, and none
-// after the last. A view it gives lasts until the next call.
-using LineSource = std::function<std::optional<std::string_view>()>;
+// after the last. A view it gives lasts until the next call. The bytes at hand are a range
+// the source keeps; a line found whole in them costs no call, and only at their end does the
+// source go for more (more_lines).
+class LineSource {
+  public:
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
 
-// The lines of text in memory, as a LineSource; text must outlive the source.
-inline LineSource lines_of(std::string_view text) {
-    return [text]() mutable -> std::optional<std::string_view> {
-        if (text.empty()) {
+    std::optional<std::string_view> next_line() {
+        if (const char* newline = find_line_feed(next_, end_)) {
+            const std::string_view line(next_, static_cast<std::size_t>(newline + 1 - next_));
+            next_ = newline + 1;
+            ++lines_given_;
+            return line;
+        }
+        return more_lines();
+    }
+    std::optional<std::string_view> operator()() { return next_line(); }
+
+    // Whether the lines given since the bytes at hand were last refilled, up to the next
+    // call, hold no carriage return and no NUL: checked once for many lines, so that a
+    // reader that refuses those bytes need not look for them line by line.
+    bool free_of_cr_and_nul() const { return free_of_cr_and_nul_; }
+
+  protected:
+    LineSource() = default;
+    ~LineSource() = default;
+
+    // The next line when the bytes at hand hold no line feed: refills them (setting next_
+    // and end_) and looks again, or gives the last line without its line feed, or none.
+    virtual std::optional<std::string_view> more_lines() = 0;
+
+    // After the bytes at hand were refilled: looks for a carriage return or a NUL in them.
+    void check_bytes_at_hand() {
+        const auto size = static_cast<std::size_t>(end_ - next_);
+        free_of_cr_and_nul_ = size == 0 || (std::memchr(next_, '\r', size) == nullptr &&
+                                            std::memchr(next_, '\0', size) == nullptr);
+    }
+
+    const char* next_ = nullptr; // the bytes at hand not yet given
+    const char* end_ = nullptr;
+    bool free_of_cr_and_nul_ = true;
+    std::size_t lines_given_ = 0; // whole, with their line feeds
+};
+
+// The lines of text in memory; text must outlive the source.
+class TextLines final : public LineSource {
+  public:
+    explicit TextLines(std::string_view text) {
+        next_ = text.data();
+        end_ = text.data() + text.size();
+        check_bytes_at_hand();
+    }
+
+  private:
+    std::optional<std::string_view> more_lines() override {
+        if (next_ == end_) {
             return std::nullopt;
         }
-        const std::size_t end = text.find('\n');
-        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-        const std::string_view line = text.substr(0, length);
-        text.remove_prefix(length);
-        return line;
-    };
+        const std::string_view last(next_, static_cast<std::size_t>(end_ - next_));
+        next_ = end_;
+        return last;
+    }
+};
+
+inline TextLines lines_of(std::string_view text) {
+    return TextLines(text);
 }
 
 } // namespace kworender::io

@@ -225,7 +225,7 @@ void copy_stream(std::FILE* from, std::FILE* to) {
 
 } // namespace
 
-ReadResult write_pages_json(const io::LineSource& lines, std::FILE* pages, std::size_t max_errors) {
+ReadResult write_pages_json(io::LineSource& lines, std::FILE* pages, std::size_t max_errors) {
     PagesWriter writer(pages);
     const DocumentVisitor visitor{[&writer](std::optional<int32_t> number) { writer.page(number); },
                                   [&writer](Element&& element) { writer.element(element); }};

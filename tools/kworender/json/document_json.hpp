@@ -19,8 +19,12 @@ struct JsonOptions {
 
 // Reads the document from lines as read_document does and writes its pages onto pages as a
 // JSON array. Throws io::ToolError when pages cannot take them.
-document::ReadResult write_pages_json(const io::LineSource& lines, std::FILE* pages,
+document::ReadResult write_pages_json(io::LineSource& lines, std::FILE* pages,
                                       std::size_t max_errors);
+inline document::ReadResult write_pages_json(io::LineSource&& lines, std::FILE* pages,
+                                             std::size_t max_errors) {
+    return write_pages_json(lines, pages, max_errors);
+}
 
 // Writes the JSON document onto out: the header of the document write_pages_json read, then
 // its pages, read back from the start of pages. Throws io::ToolError when pages cannot be

@@ -97,6 +97,66 @@ TEST(CheckCommand, ReportsEveryProblemUpToALimit) {
     }
 }
 
+// A document of many read buffers: a byte the format refuses is found on its own line however
+// far into the document it lies, and a good one is counted whole.
+TEST(CheckCommand, FindsARefusedByteFarIntoALargeDocument) {
+    std::vector<std::string> lines;
+    std::istringstream document(sample_document(PLAIN, true));
+    for (std::string line; std::getline(document, line);) {
+        lines.push_back(line);
+    }
+    // The first BOX block, its keyword and seven property lines, copied many times after it.
+    const auto box = std::find(lines.begin(), lines.end(), "BOX");
+    ASSERT_NE(box, lines.end());
+    ASSERT_EQ(box[1].substr(0, 3), ".X ");
+    const std::vector<std::string> block(box, box + 8);
+    constexpr std::size_t COPIES = 20000;
+    const auto first_copy = static_cast<std::size_t>(box - lines.begin()) + block.size();
+    std::vector<std::string> large(lines.begin(), box + 8);
+    for (std::size_t i = 0; i < COPIES; ++i) {
+        large.insert(large.end(), block.begin(), block.end());
+    }
+    large.insert(large.end(), box + 8, lines.end());
+    lines = std::move(large);
+    // The ".X" line of a copy far in, counted from 1.
+    const std::size_t target = first_copy + 15000 * block.size() + 1;
+
+    struct Case {
+        const char* what;
+        std::string x_line; // what the target line becomes
+        std::string expected_err;
+    };
+    const Case cases[] = {
+        {"nothing refused", lines[target], ""},
+        {"a carriage return", ".X 1\r",
+         "expected a line feed alone at the end of the line, found a carriage return"},
+        {"a NUL byte", std::string(".X \0", 4), "expected text, found a NUL byte"},
+    };
+    kwo_test::TempDir dir;
+    const std::string path = dir.file("large.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text += (i == target ? c.x_line : lines[i]) + '\n';
+        }
+        ASSERT_GT(text.size(), std::size_t{1} << 19); // several read buffers
+        dir.write("large.txt", text);
+        const Printed printed = check(path);
+        if (c.expected_err.empty()) {
+            EXPECT_EQ(printed.status, 0);
+            EXPECT_EQ(printed.out, "ok: 2 pages, " + std::to_string(62 + COPIES) + " elements (" +
+                                       std::to_string(10 + COPIES) +
+                                       " BOX, 10 LINE, 12 ARROW, 30 TEXT)\n");
+            EXPECT_EQ(printed.err, "");
+        } else {
+            EXPECT_EQ(printed.status, 1);
+            EXPECT_EQ(printed.err,
+                      path + ": line " + std::to_string(target + 1) + ": " + c.expected_err + "\n");
+        }
+    }
+}
+
 // A document the format allows but a host most likely did not mean: elements before the
 // first PAGE, and a header that announces more pages than it has.
 TEST(CheckCommand, WarnsOfWhatAHostMostLikelyGotWrong) {

@@ -175,6 +175,36 @@ TEST(LineInput, GivesEachLineWithItsLineFeedUpToTheLongestLine) {
               too_long + ": line 2: longer than 16 MiB, the longest line read");
 }
 
+// Lines of every length up to a thousand bytes, so that many cross an end of the read
+// buffer: each comes whole, and a line too long after them is counted as the line it is.
+TEST(LineInput, GivesLinesAcrossTheEndsOfItsBufferAndCountsThemAll) {
+    kwo_test::TempDir dir;
+    std::string text;
+    std::size_t count = 0;
+    for (std::size_t length = 0; text.size() < (std::size_t{1} << 20); ++count) {
+        text += std::string(length, static_cast<char>('a' + count % 26)) + '\n';
+        length = (length * 7 + 3) % 1000;
+    }
+    const std::string path = dir.write("lines.txt", text);
+    std::string read;
+    std::size_t lines = 0;
+    {
+        LineInput input(path);
+        while (const auto line = input.next_line()) {
+            ASSERT_TRUE(line->ends_with('\n')) << "line " << lines + 1;
+            read += *line;
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, count);
+    EXPECT_EQ(read, text);
+
+    const std::string too_long =
+        dir.write("late.txt", text + std::string(MAX_LINE_LENGTH + 1, 'z') + "\n");
+    EXPECT_EQ(read_lines(too_long).failure, too_long + ": line " + std::to_string(count + 1) +
+                                                ": longer than 16 MiB, the longest line read");
+}
+
 TEST(LineInput, ReadsAFifoUpToItsBound) {
     kwo_test::TempDir dir;
     const std::string line = std::string(1023, 'x') + '\n';
