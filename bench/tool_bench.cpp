@@ -66,7 +66,8 @@ Run run(const std::vector<std::string>& argv, const std::string& stdout_path = "
         throw std::runtime_error("cannot wait for " + argv[0]);
     }
     Run result;
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.peak_kib = usage.ru_maxrss;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
@@ -112,14 +113,14 @@ void write_form_source(const fs::path& path, std::size_t n, std::size_t changed_
             break;
         case 4:
         case 5:
-            out << "arrow x=" << x << " y1=" << y << " y2=" << y + 200
-                << " direction=" << (i % 4) << "\n";
+            out << "arrow x=" << x << " y1=" << y << " y2=" << y + 200 << " direction=" << (i % 4)
+                << "\n";
             break;
         case 6:
         case 7:
         case 8:
-            out << "text x=" << x << " y=" << y << " font=1 size=8\n  block a=0x40 \"Line "
-                << i << " of the form\"\n";
+            out << "text x=" << x << " y=" << y << " font=1 size=8\n  block a=0x40 \"Line " << i
+                << " of the form\"\n";
             break;
         default:
             out << "rect x1=" << x << " y1=" << y << " x2=" << x + 800 << " y2=" << y + 300
@@ -147,11 +148,11 @@ void write_look_alike(const fs::path& path, const std::string& kind, std::size_t
     out << DOCUMENT_HEAD;
     for (std::size_t i = 1; i <= n; ++i) {
         if (kind == "BOX") {
-            out << "BOX\n.X 100\n.Y 100\n.W 50\n.H 50\n.S 0\n.T " << 1 + variant
-                << "\n.N " << number4(i) << "\n";
-        } else if (kind == "LINE") {
-            out << "LINE\n.X 100\n.Y 100\n.W 50\n.H 0\n.T " << 1 + variant << "\n.N "
+            out << "BOX\n.X 100\n.Y 100\n.W 50\n.H 50\n.S 0\n.T " << 1 + variant << "\n.N "
                 << number4(i) << "\n";
+        } else if (kind == "LINE") {
+            out << "LINE\n.X 100\n.Y 100\n.W 50\n.H 0\n.T " << 1 + variant << "\n.N " << number4(i)
+                << "\n";
         } else if (kind == "ARROW") {
             out << "ARROW\n.X 100\n.Y 100\n.T 0\n.O " << (variant ? 'L' : 'R') << "\n.N "
                 << number4(i) << "\n";
@@ -223,8 +224,8 @@ int main(int argc, char** argv) {
     }
     const std::string tool = fs::absolute(argv[1]).string();
     const bool quick = argc > 2 && std::string(argv[2]) == "--quick";
-    const std::vector<std::size_t> sizes =
-        quick ? std::vector<std::size_t>{1000, 4000} : std::vector<std::size_t>{10000, 100000, 1000000};
+    const std::vector<std::size_t> sizes = quick ? std::vector<std::size_t>{1000, 4000}
+                                                 : std::vector<std::size_t>{10000, 100000, 1000000};
     const int repeats = quick ? 1 : 3;
     char pattern[] = "/tmp/kwo_tool_bench-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -260,8 +261,8 @@ int main(int argc, char** argv) {
             f.wc = fastest({"wc", "-l", document}, repeats).seconds;
             f.render = fastest({tool, "render", form}, repeats).seconds;
             f.cat = fastest({"cat", document}, repeats).seconds;
-            f.view_peak = fastest({tool, "view", "--document", document, "-o", "/dev/null"}, 1)
-                              .peak_kib;
+            f.view_peak =
+                fastest({tool, "view", "--document", document, "-o", "/dev/null"}, 1).peak_kib;
             const Run diff = fastest({tool, "diff", document, changed}, repeats, {1});
             f.diff = diff.seconds;
             f.diff_text_peak = diff.peak_kib;
@@ -285,7 +286,8 @@ int main(int argc, char** argv) {
         for (const SizeFigures& f : figures) {
             std::cout << std::right << std::setw(14) << f.elements;
         }
-        std::cout << std::setw(10) << "growth" << "\n";
+        std::cout << std::setw(10) << "growth"
+                  << "\n";
         const auto row = [&](const std::string& name, auto value, auto seconds) {
             std::cout << std::left << std::setw(44) << name;
             for (const SizeFigures& f : figures) {
@@ -303,51 +305,68 @@ int main(int argc, char** argv) {
             std::cout << "\n";
         };
         using Seconds = double (*)(const SizeFigures&);
-        row("document size", [](const SizeFigures& f) { return fixed(f.document_mb, 1) + " MB"; },
+        row(
+            "document size", [](const SizeFigures& f) { return fixed(f.document_mb, 1) + " MB"; },
             Seconds{});
-        row("check DOC, s", [](const SizeFigures& f) { return fixed(f.check, 3); },
+        row(
+            "check DOC, s", [](const SizeFigures& f) { return fixed(f.check, 3); },
             Seconds{[](const SizeFigures& f) { return f.check; }});
-        row("  wc -l DOC, s", [](const SizeFigures& f) { return fixed(f.wc, 3); },
+        row(
+            "  wc -l DOC, s", [](const SizeFigures& f) { return fixed(f.wc, 3); },
             Seconds{[](const SizeFigures& f) { return f.wc; }});
-        row("  check / wc -l (<= 6)", [](const SizeFigures& f) { return fixed(f.check / f.wc, 2); },
+        row(
+            "  check / wc -l (<= 6)", [](const SizeFigures& f) { return fixed(f.check / f.wc, 2); },
             Seconds{});
-        row("render FORM > /dev/null, s", [](const SizeFigures& f) { return fixed(f.render, 3); },
+        row(
+            "render FORM > /dev/null, s", [](const SizeFigures& f) { return fixed(f.render, 3); },
             Seconds{[](const SizeFigures& f) { return f.render; }});
-        row("  cat DOC, s", [](const SizeFigures& f) { return fixed(f.cat, 3); },
+        row(
+            "  cat DOC, s", [](const SizeFigures& f) { return fixed(f.cat, 3); },
             Seconds{[](const SizeFigures& f) { return f.cat; }});
-        row("  render / cat (<= 3.5)",
+        row(
+            "  render / cat (<= 3.5)",
             [](const SizeFigures& f) { return fixed(f.render / f.cat, 2); }, Seconds{});
-        row("view --document peak (<= 64 MiB)",
+        row(
+            "view --document peak (<= 64 MiB)",
             [](const SizeFigures& f) { return mib(f.view_peak); }, Seconds{});
-        row("diff peak", [](const SizeFigures& f) { return mib(f.diff_text_peak); }, Seconds{});
-        row("diff --html peak", [](const SizeFigures& f) { return mib(f.diff_html_peak); },
+        row(
+            "diff peak", [](const SizeFigures& f) { return mib(f.diff_text_peak); }, Seconds{});
+        row(
+            "diff --html peak", [](const SizeFigures& f) { return mib(f.diff_html_peak); },
             Seconds{});
-        row("  diff --html / diff, peak (<= 2)",
+        row(
+            "  diff --html / diff, peak (<= 2)",
             [](const SizeFigures& f) {
                 return fixed(static_cast<double>(f.diff_html_peak) /
                                  static_cast<double>(f.diff_text_peak),
                              2);
             },
             Seconds{});
-        row("diff DOC DOC2, s", [](const SizeFigures& f) { return fixed(f.diff, 3); },
+        row(
+            "diff DOC DOC2, s", [](const SizeFigures& f) { return fixed(f.diff, 3); },
             Seconds{[](const SizeFigures& f) { return f.diff; }});
-        row("  GNU diff DOC DOC2, s", [](const SizeFigures& f) { return fixed(f.gnu_diff, 3); },
+        row(
+            "  GNU diff DOC DOC2, s", [](const SizeFigures& f) { return fixed(f.gnu_diff, 3); },
             Seconds{[](const SizeFigures& f) { return f.gnu_diff; }});
-        row("  diff / GNU diff (<= 1)",
+        row(
+            "  diff / GNU diff (<= 1)",
             [](const SizeFigures& f) { return fixed(f.diff / f.gnu_diff, 2); }, Seconds{});
         if (json) {
-            row("json DOC > /dev/null, s", [](const SizeFigures& f) { return fixed(f.json, 3); },
+            row(
+                "json DOC > /dev/null, s", [](const SizeFigures& f) { return fixed(f.json, 3); },
                 Seconds{[](const SizeFigures& f) { return f.json; }});
-            row("  json / render", [](const SizeFigures& f) { return fixed(f.json / f.render, 2); },
+            row(
+                "  json / render", [](const SizeFigures& f) { return fixed(f.json / f.render, 2); },
                 Seconds{});
-            row("json DOC peak (<= 64 MiB)", [](const SizeFigures& f) { return mib(f.json_peak); },
+            row(
+                "json DOC peak (<= 64 MiB)", [](const SizeFigures& f) { return mib(f.json_peak); },
                 Seconds{});
         }
 
         // Each crafted input at n and 4n: a time ratio near 4 is linear, 16 the square.
         std::cout << "\nCrafted inputs at n and 4n (time at 4n over time at n; target <= 6):\n";
-        const auto crafted = [&](const std::string& name, std::size_t n, auto prepare,
-                                 auto command, std::vector<int> ok) {
+        const auto crafted = [&](const std::string& name, std::size_t n, auto prepare, auto command,
+                                 std::vector<int> ok) {
             double seconds[2] = {0, 0};
             for (int step = 0; step < 2; ++step) {
                 const std::size_t size = step == 0 ? n : 4 * n;
@@ -361,19 +380,21 @@ int main(int argc, char** argv) {
         };
         const std::size_t look_alike = quick ? 2500 : 25000;
         for (const std::string kind : {"BOX", "LINE", "ARROW", "TEXT"}) {
-            const std::string field = kind == "BOX"    ? ".T 1 vs .T 2"
-                                      : kind == "LINE" ? ".T 1 vs .T 2"
+            const std::string field = kind == "BOX"     ? ".T 1 vs .T 2"
+                                      : kind == "LINE"  ? ".T 1 vs .T 2"
                                       : kind == "ARROW" ? ".O R vs .O L"
                                                         : ".B 0 vs .B 1";
             crafted(
-                "diff --ignore-numbers, look-alike " + kind + (kind == "BOX" ? "es, " : "s, ") + field, look_alike,
+                "diff --ignore-numbers, look-alike " + kind + (kind == "BOX" ? "es, " : "s, ") +
+                    field,
+                look_alike,
                 [&](std::size_t size) {
                     write_look_alike(dir / "a.txt", kind, size, 0);
                     write_look_alike(dir / "b.txt", kind, size, 1);
                 },
                 [&](std::size_t) {
-                    return std::vector<std::string>{tool, "diff", "--ignore-numbers",
-                                                    dir / "a.txt", dir / "b.txt"};
+                    return std::vector<std::string>{tool, "diff", "--ignore-numbers", dir / "a.txt",
+                                                    dir / "b.txt"};
                 },
                 {1});
         }

@@ -4,7 +4,7 @@ streams' C runtime is read from the DLL's import table."""
 
 from __future__ import annotations
 
-import importlib.util
+import importlib.machinery
 import os
 import struct
 import subprocess
@@ -23,10 +23,11 @@ from kworendermgmt import _library, _pe
 
 def _backend(source_dir: Path) -> ModuleType:
     path = source_dir / "python" / "backend" / "kwo_build_backend.py"
-    spec = importlib.util.spec_from_file_location("kwo_build_backend", path)
-    assert spec is not None and spec.loader is not None
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # Loaded from its file, as pip loads it through backend-path.
+    loader = importlib.machinery.SourceFileLoader("kwo_build_backend", str(path))
+    module = ModuleType(loader.name)
+    module.__file__ = str(path)
+    loader.exec_module(module)
     return module
 
 
