@@ -19,12 +19,6 @@ std::string from_to(std::string_view key, const std::string& from, const std::st
     return std::string(key) + ' ' + from + " -> " + to;
 }
 
-std::string number_text(int32_t value, int min_digits = 1) {
-    std::string text;
-    append_number(text, value, min_digits);
-    return text;
-}
-
 // ".X 512 -> 513, .E \"a\" -> \"b\"" for the fields that differ; the two are of one kind.
 std::string changed_fields(const Element& from, const Element& to) {
     const std::vector<ElementField> before = element_fields(from);

@@ -46,4 +46,10 @@ void append_number(std::string& out, int32_t value, int min_digits) {
     out.append(digits, sign);
 }
 
+std::string number_text(int32_t value, int min_digits) {
+    std::string text;
+    append_number(text, value, min_digits);
+    return text;
+}
+
 } // namespace kworender::document

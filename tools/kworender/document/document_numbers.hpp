@@ -13,6 +13,9 @@ namespace kworender::document {
 
 void append_number(std::string& out, int32_t value, int min_digits = 1);
 
+// The same number as a string of its own, for messages and descriptions.
+std::string number_text(int32_t value, int min_digits = 1);
+
 // parse_document_number's work, the value stored in value when it is one: most lines of a
 // document are a number, and an optional returned from a call is stored in parts and read
 // back whole, which stalls the reader.

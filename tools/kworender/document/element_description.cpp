@@ -12,12 +12,6 @@ namespace {
 // Of a TEXT's content in its label, enough to recognise it.
 constexpr std::size_t LABEL_CONTENT_BYTES = 40;
 
-std::string number_text(int32_t value, int min_digits = 1) {
-    std::string text;
-    append_number(text, value, min_digits);
-    return text;
-}
-
 // The element's property lines as the document's format lists them, but for ".N", which the
 // label shows, and the fixed lines, which say nothing about this element.
 template <typename Kind>
