@@ -39,7 +39,7 @@ int run_diff(const DiffRequest& request) {
     if (!request.html.empty()) {
         const pages::DiffSides sides{old_document.document, new_document.document,
                                      old_document.name, new_document.name};
-        write_output(request.html, [&](pages::TextSink& out) {
+        write_page_output(request.html, [&](pages::TextSink& out) {
             pages::write_diff_page(out, sides, difference, summary);
         });
     }

@@ -13,7 +13,8 @@ NamedDocument load_document(const std::string& path) {
     return {input.name(), std::move(document)};
 }
 
-void write_output(const std::string& path, const std::function<void(pages::TextSink&)>& write) {
+void write_page_output(const std::string& path,
+                       const std::function<void(pages::TextSink&)>& write) {
     const std::string target = path.empty() ? "-" : path;
     io::AtomicOutput output(target);
     pages::TextSink sink =

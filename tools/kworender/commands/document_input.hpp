@@ -20,6 +20,6 @@ NamedDocument load_document(const std::string& path);
 
 // Writes what write makes as it goes to path as -o outputs are written
 // (io/atomic_output.hpp), to standard output when path is empty or "-": never held whole.
-void write_output(const std::string& path, const std::function<void(pages::TextSink&)>& write);
+void write_page_output(const std::string& path, const std::function<void(pages::TextSink&)>& write);
 
 } // namespace kworender

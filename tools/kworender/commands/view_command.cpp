@@ -44,7 +44,7 @@ void run_view(const ViewRequest& request) {
                                                     "read back");
         }
     }
-    write_output(request.output, [&view](pages::TextSink& out) { view->write(out); });
+    write_page_output(request.output, [&view](pages::TextSink& out) { view->write(out); });
 }
 
 } // namespace
