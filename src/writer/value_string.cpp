@@ -40,7 +40,7 @@ constexpr std::size_t SHORT_VALUE_SIZE = 240;
 
 struct ValuePlacement {
     int32_t attribute;
-    std::string_view style;
+    std::string_view style; // VALUE_STYLE or empty
     int32_t dx;
     int32_t dy;
 };
@@ -68,6 +68,15 @@ ValuePlacement value_placement(int32_t kind, uint32_t variant) {
     return {ATTRIBUTE_PLAIN, VALUE_STYLE, 0, 0};
 }
 
+// A value through the call's output: in the envelope, or a long one.
+[[gnu::noinline]] void render_value_through_output(int xml_envelope, FILE* out, int32_t x,
+                                                   int32_t y, const ValuePlacement& place,
+                                                   std::string_view value, int32_t n) {
+    CallOutput output(out);
+    emit_text_element(x, y, VALUE_SIZE, place.attribute, n, value, place.style, xml_envelope,
+                      output);
+}
+
 // One value string into out, in one fwrite. Kept out of the export's guard, so that the guard's
 // lambda stays small and inline instead of storing every parameter for a call.
 int render_value_string(int xml_envelope, FILE* out, int x, int y, int32_t kind, uint32_t variant,
@@ -77,9 +86,7 @@ int render_value_string(int xml_envelope, FILE* out, int x, int y, int32_t kind,
     const int32_t value_x = low16(x) + place.dx;
     const int32_t value_y = low16(y) + place.dy;
     if (envelope_on(xml_envelope) || value.size() > SHORT_VALUE_SIZE) {
-        CallOutput output(out);
-        emit_text_element(value_x, value_y, VALUE_SIZE, place.attribute, n, value, place.style,
-                          xml_envelope, output);
+        render_value_through_output(xml_envelope, out, value_x, value_y, place, value, n);
         return 0;
     }
     int32_t attribute = place.attribute;
@@ -88,9 +95,9 @@ int render_value_string(int xml_envelope, FILE* out, int x, int y, int32_t kind,
     }
     char bytes[MAX_TEXT_HEAD_SIZE + plain_text_lines_size(VALUE_STYLE.size(), SHORT_VALUE_SIZE)];
     char* at = put_text_head(bytes, value_x, value_y, VALUE_SIZE, attribute, n);
-    if (!place.style.empty()) {
-        at = std::copy(VALUE_STYLE_LINE.begin(), VALUE_STYLE_LINE.end(), at);
-    }
+    // The style line is stored either way and kept only when the kind has a style.
+    std::copy(VALUE_STYLE_LINE.begin(), VALUE_STYLE_LINE.end(), at);
+    at += place.style.empty() ? 0 : VALUE_STYLE_LINE.size();
     at = put_text_line(at, 'E', value, TEXT_PLAIN);
     std::fwrite(bytes, 1, static_cast<std::size_t>(at - bytes), out);
     return 0;
