@@ -12,6 +12,7 @@
 #include "writer/field_number.hpp"
 #include "writer/layout_values.hpp"
 #include "writer/text_element.hpp"
+#include "writer/text_lines.hpp"
 #include "writer/word_bytes.hpp"
 
 #include "KWORenderMgmt.h"
@@ -100,8 +101,8 @@ struct RichTextLayout {
 };
 
 void write_pending_run(const RichTextLayout& s) {
-    emit_text_element(s.pending_x, s.pending_y, s.pending.size, s.first.attribute, s.n,
-                      s.pending_text.view(), {}, s.xml_envelope, s.out);
+    emit_text_run(s.pending_x, s.pending_y, s.pending.size, s.first.attribute, s.n,
+                  s.pending_text.view(), s.xml_envelope, s.out);
 }
 
 void flush(RichTextLayout& s) {

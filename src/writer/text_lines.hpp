@@ -3,6 +3,8 @@
 #pragma once
 
 #include "block_writer.hpp"
+#include "call_output.hpp"
+#include "layout_values.hpp"
 #include "page_mapping.hpp"
 #include "string_forms.hpp"
 #include "text_element.hpp"
@@ -124,6 +126,30 @@ inline char* put_text_line(char* at, char key, std::string_view bytes,
     at = BlockWriter::put_string(at + 3, bytes, form);
     *at = '\n';
     return at + 1;
+}
+
+// emit_text_element for a run with no style, the head written inline: the rich text layout
+// writes a few such runs for every string.
+inline void emit_text_run(int32_t x, int32_t y, int32_t h, int32_t attribute, int32_t n,
+                          std::string_view text, int xml_envelope, CallOutput& out) {
+    if (!text_run_attribute(text, attribute)) {
+        return;
+    }
+    BlockWriter& block = out.block();
+    const bool envelope = envelope_on(xml_envelope);
+    // Escaped, the content may grow up to MAX_ESCAPED_SIZE times and goes on in pieces after
+    // ".E ".
+    const std::size_t lines_size = envelope ? 3 : plain_text_lines_size(0, text.size());
+    char* at = put_text_head(block.room(MAX_TEXT_HEAD_SIZE + lines_size), x, y, h, attribute, n);
+    if (!envelope) {
+        block.commit(put_text_line(at, 'E', text, TEXT_PLAIN));
+    } else {
+        std::memcpy(at, ".E ", 3);
+        block.commit(at + 3);
+        block.append_string(text, TEXT_ENVELOPE);
+        block.append('\n');
+    }
+    out.end_element();
 }
 
 } // namespace kwo
