@@ -202,10 +202,12 @@ TEST(RichTextLayout, EnvelopeModeWritesControlTextBytesAsSpaces) {
                                                             text(488, 726, 12, 1, "\x0C")}));
 }
 
-// Short texts are searched and copied in words of eight bytes and overlapping pieces: every
-// length, before a terminator and before the end of the string, comes through whole.
+// Short texts are searched and copied in words of eight bytes and overlapping pieces, in one
+// pass while the string has enough bytes left: every length, before a terminator followed by
+// a long block or by a short one, and before the end of the string, comes through whole.
 TEST(RichTextLayout, TextsOfEveryShortLengthComeThroughWhole) {
-    for (std::size_t size = 1; size <= 40; ++size) {
+    const std::string last(70, 'z');
+    for (std::size_t size = 1; size <= 72; ++size) {
         std::string run;
         for (std::size_t i = 0; i < size; ++i) {
             run += static_cast<char>('a' + i % 26);
@@ -218,6 +220,10 @@ TEST(RichTextLayout, TextsOfEveryShortLengthComeThroughWhole) {
         EXPECT_EQ(lay_out(bytes.substr(0, bytes.size() - 1)),
                   (std::vector<Text>{text(308, 676, 8, 0, run), text(308, 711, 8, 0, run)}))
             << "size " << size << ", no terminator";
+        EXPECT_EQ(lay_out(rich_text({{a(0x40) + l(1), run}, {l(2), run}, {l(3), last}})),
+                  (std::vector<Text>{text(308, 676, 8, 0, run), text(308, 711, 8, 0, run),
+                                     text(308, 746, 8, 0, last)}))
+            << "size " << size << ", a long block after";
     }
 }
 
