@@ -68,6 +68,10 @@ class BlockWriter {
     // in its table; the last eight end at the last byte and may overlap the eight before,
     // which are written again the same way. (A table lookup for every byte alone is
     // vectorised into a gather that stalls on its own stores.)
+    // Writes bytes in an escaped form at at, which has room for bytes.size() *
+    // MAX_ESCAPED_SIZE + 8 bytes (a word is stored whole near the end); returns the end.
+    static char* put_string(char* at, std::string_view bytes, const EscapedForm& form) noexcept;
+
     static char* put_string(char* at, std::string_view bytes, const ByteForm& form) noexcept {
         const char* from = bytes.data();
         const std::size_t size = bytes.size();

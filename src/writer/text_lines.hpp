@@ -26,6 +26,15 @@ constexpr std::size_t plain_text_lines_size(std::size_t style_size, std::size_t 
     return style_size + text_size + 8;
 }
 
+// Escaped runs up to this size are written with one room check for the whole element.
+inline constexpr std::size_t MAX_ESCAPED_RUN_SIZE = 256;
+
+// The most an escaped run's ".E " line takes: its escaped bytes, the word that may be stored
+// whole past them, and the line feed.
+constexpr std::size_t escaped_text_lines_size(std::size_t text_size) {
+    return 3 + text_size * MAX_ESCAPED_SIZE + 8 + 1;
+}
+
 // A run such as 12, 12a or 1b, with any marks among it, is a line label and is written bold
 // (or plain when an odd number of marks has switched it). Anything else keeps its attribute.
 int32_t label_attribute(std::string_view text, int32_t attribute) noexcept;
@@ -137,12 +146,20 @@ inline void emit_text_run(int32_t x, int32_t y, int32_t h, int32_t attribute, in
     }
     BlockWriter& block = out.block();
     const bool envelope = envelope_on(xml_envelope);
-    // Escaped, the content may grow up to MAX_ESCAPED_SIZE times and goes on in pieces after
-    // ".E ".
-    const std::size_t lines_size = envelope ? 3 : plain_text_lines_size(0, text.size());
+    // A long run escaped may grow up to MAX_ESCAPED_SIZE times and goes on in pieces after
+    // ".E "; others take one room check.
+    const bool in_pieces = envelope && text.size() > MAX_ESCAPED_RUN_SIZE;
+    const std::size_t lines_size = in_pieces  ? 3
+                                   : envelope ? escaped_text_lines_size(text.size())
+                                              : plain_text_lines_size(0, text.size());
     char* at = put_text_head(block.room(MAX_TEXT_HEAD_SIZE + lines_size), x, y, h, attribute, n);
     if (!envelope) {
         block.commit(put_text_line(at, 'E', text, TEXT_PLAIN));
+    } else if (!in_pieces) {
+        std::memcpy(at, ".E ", 3);
+        at = BlockWriter::put_string(at + 3, text, TEXT_ENVELOPE);
+        *at = '\n';
+        block.commit(at + 1);
     } else {
         std::memcpy(at, ".E ", 3);
         block.commit(at + 3);
