@@ -45,17 +45,13 @@ struct ValuePlacement {
     int32_t dy;
 };
 
+// The offset of VALUE_KIND_SHIFTED by variant, the last for every variant from 5 on. Looked
+// up: variants come in any order, and jumps on them would be mispredicted.
+constexpr uint32_t LAST_VARIANT = 5;
+constexpr int32_t SHIFTED_OFFSETS[LAST_VARIANT + 1] = {120, 120, 50, -50, -50, -200};
+
 int32_t shifted_offset(uint32_t variant) {
-    if (variant <= 1) {
-        return 120;
-    }
-    if (variant == 2) {
-        return 50;
-    }
-    if (variant <= 4) {
-        return -50;
-    }
-    return -200;
+    return SHIFTED_OFFSETS[std::min(variant, LAST_VARIANT)];
 }
 
 ValuePlacement value_placement(int32_t kind, uint32_t variant) {
