@@ -17,7 +17,6 @@
 
 #include "KWORenderMgmt.h"
 
-#include <bit>
 #include <cstring>
 
 namespace kwo {
@@ -244,12 +243,13 @@ struct BlockText {
     uint8_t last_byte; // the pending run's last byte now, 0 when the run is empty
 };
 
-// Appends the block's text, from pos up to its terminator or the end of the stream. The run's
-// last byte is read from the stream when the block added any: the run was just copied, and
-// reading the copy back would wait for the copy's stores.
 // A text of fewer than SHORT_TEXT bytes, with SHORT_TEXT bytes of the stream from pos on, is
 // searched and copied in one pass, eight bytes at a time: the usual block.
 constexpr std::size_t SHORT_TEXT = 64;
+
+// Appends the block's text, from pos up to its terminator or the end of the stream. The run's
+// last byte is read from the stream when the block added any: the run was just copied, and
+// reading the copy back would wait for the copy's stores.
 
 BlockText append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
     const auto rest = stream.subspan(pos);
