@@ -60,27 +60,20 @@ inline std::size_t parse_code_block(std::span<const uint8_t> stream, std::size_t
             }
             // An operand byte is never the end of the section, even when it is 0x0C.
             const int32_t operand = stream[pos];
-            switch (code) {
-            case 'a':
+            // Tested in the order of how often strings carry them; 'b' and 'e' skip their
+            // operand.
+            if (code == 'a') {
                 slot.attribute = operand;
-                break;
-            case 'f':
-                slot.font = operand;
-                break;
-            case 'l':
+            } else if (code == 'l') {
                 slot.line = operand;
-                break;
-            case 'p':
+            } else if (code == 'p') {
                 slot.size = operand;
-                break;
-            case 't':
-                slot.t_value = operand;
-                break;
-            case 's':
+            } else if (code == 's') {
                 pos = store_tab_stops(stream, pos, slot, tab_stops);
-                break;
-            default:
-                break; // 'b' and 'e' skip their operand
+            } else if (code == 'f') {
+                slot.font = operand;
+            } else if (code == 't') {
+                slot.t_value = operand;
             }
         }
         ++pos;
