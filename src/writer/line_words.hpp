@@ -59,14 +59,10 @@ inline uint32_t leading_zero_bits(uint32_t digits) noexcept {
     return static_cast<uint32_t>(std::countr_zero((digits ^ ZEROS) | LAST_DIGIT)) & ~7u;
 }
 
+// Stores all eight bytes of word and moves past the first size of them.
 inline char* store(char* at, uint64_t word, uint32_t size) noexcept {
     std::memcpy(at, &word, 8);
     return at + size;
-}
-
-// The eight bytes of a keyword line and the first key, such as "LINE\n.X ".
-inline char* put_head(char* at, uint64_t head, uint32_t size) noexcept {
-    return store(at, head, size);
 }
 
 // value in [0, 9999], then the line feed and the next line's key: the digits and the key in

@@ -90,7 +90,7 @@ char* put_box(char* at, int32_t x, int32_t y, int32_t w, int32_t h, bool shaded,
                         below_10000(t) & below_10_pow_8(n))) [[unlikely]] {
         return box_lines(at, x, y, w, h, shaded ? SHADE_GREY : SHADE_NONE, t, n);
     }
-    at = put_head(at, word_of("BOX\n.X ", 7), 7);
+    at = store(at, word_of("BOX\n.X ", 7), 7);
     at = put_number(at, static_cast<uint32_t>(x), next_key('Y'));
     at = put_number(at, static_cast<uint32_t>(y), next_key('W'));
     at = put_number(at, static_cast<uint32_t>(w), next_key('H'));
@@ -109,7 +109,7 @@ char* put_line(char* at, int32_t x, int32_t y, int32_t w, int32_t h, int32_t t, 
                         from_minus_999_to_9999(t) & below_10_pow_8(n))) [[unlikely]] {
         return line_lines(at, x, y, w, h, t, n);
     }
-    at = put_head(at, word_of("LINE\n.X ", 8), 8);
+    at = store(at, word_of("LINE\n.X ", 8), 8);
     at = put_number(at, static_cast<uint32_t>(x), next_key('Y'));
     at = put_number(at, static_cast<uint32_t>(y), next_key('W'));
     at = put_number(at, static_cast<uint32_t>(w), next_key('H'));
@@ -123,7 +123,7 @@ char* put_arrow(char* at, int32_t x, int32_t y, int32_t t, char letter, int32_t 
     if (!AVAILABLE || !(below_10000(x) & below_10000(y) & below_10_pow_8(n))) [[unlikely]] {
         return arrow_lines(at, x, y, t, letter, n);
     }
-    at = put_head(at, word_of("ARROW\n.X", 8), 8);
+    at = store(at, word_of("ARROW\n.X", 8), 8);
     *at++ = ' ';
     at = put_number(at, static_cast<uint32_t>(x), next_key('Y'));
     at = put_number(at, static_cast<uint32_t>(y), next_key('T'));
