@@ -360,12 +360,14 @@ StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
 
 namespace {
 
-// The smallest length of a stream record, by type: one lookup where stream_layout searches.
+// smallest_stream_length of every type: one lookup where stream_layout searches. Taken from
+// the layouts themselves, since the undefined behaviour sanitizer refuses the pointer test of
+// stream_layout in a constant expression.
 constexpr std::array<std::size_t, 256> SMALLEST_STREAM_LENGTHS = [] {
     std::array<std::size_t, 256> lengths{};
-    for (std::size_t type = 0; type < lengths.size(); ++type) {
-        lengths[type] = std::max(form_format::record_header::SIZE,
-                                 form_format::smallest_stream_length(static_cast<uint8_t>(type)));
+    lengths.fill(form_format::record_header::SIZE);
+    for (const form_format::RecordLayout& layout : form_format::STREAM_LAYOUTS) {
+        lengths[layout.type] = std::max(form_format::record_header::SIZE, layout.smallest_length);
     }
     return lengths;
 }();
