@@ -164,7 +164,8 @@ TEST(Shapes, NumbersOfEveryWidthAndSign) {
                                  INT32_MAX, INT32_MIN, -1,   -999,  -1000, -10000};
     auto written = [](int n, auto call) {
         Capture capture;
-        KWO_Render_InitFieldNum(n - 1);
+        // The number before n, INT32_MAX before INT32_MIN as the counter wraps.
+        KWO_Render_InitFieldNum(static_cast<int>(static_cast<unsigned>(n) - 1u));
         call(capture.out());
         return capture.text();
     };
