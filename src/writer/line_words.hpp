@@ -6,6 +6,7 @@
 // for a little-endian machine; elsewhere the callers take the line-by-line path.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -95,9 +96,11 @@ inline char* put_field_number(char* at, uint32_t n) noexcept {
     return store(at, four_digits(n) | uint64_t{'\n'} << 32, 5);
 }
 
-// Range tests for the values the writers above take.
-constexpr bool below_10000(int32_t value) noexcept {
-    return static_cast<uint32_t>(value) < 10000;
+// Range tests for the values the writers above take. Many values are tested by their largest
+// as unsigned, where a negative value is above any other: one comparison for all of them.
+template <class... Values>
+constexpr bool all_below_10000(Values... values) noexcept {
+    return std::max({static_cast<uint32_t>(values)...}) < 10000;
 }
 constexpr bool from_minus_999_to_9999(int32_t value) noexcept {
     return static_cast<uint32_t>(value) + 999u < 10999u;

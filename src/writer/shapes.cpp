@@ -86,8 +86,7 @@ char* copied(char* at, const ShortElement& element) noexcept {
 char* put_box(char* at, int32_t x, int32_t y, int32_t w, int32_t h, bool shaded, int32_t t,
               int32_t n) {
     using namespace line_words;
-    if (!AVAILABLE || !(below_10000(x) & below_10000(y) & below_10000(w) & below_10000(h) &
-                        below_10000(t) & below_10_pow_8(n))) [[unlikely]] {
+    if (!AVAILABLE || !(all_below_10000(x, y, w, h, t) && below_10_pow_8(n))) [[unlikely]] {
         return box_lines(at, x, y, w, h, shaded ? SHADE_GREY : SHADE_NONE, t, n);
     }
     at = store(at, word_of("BOX\n.X ", 7), 7);
@@ -105,8 +104,11 @@ char* put_box(char* at, int32_t x, int32_t y, int32_t w, int32_t h, bool shaded,
 char* put_line(char* at, int32_t x, int32_t y, int32_t w, int32_t h, int32_t t, int32_t n) {
     using namespace line_words;
     // A line width below 10 gives T -1.
-    if (!AVAILABLE || !(below_10000(x) & below_10000(y) & below_10000(w) & below_10000(h) &
-                        from_minus_999_to_9999(t) & below_10_pow_8(n))) [[unlikely]] {
+    // One jump for the three tests: a second one, on t, would follow the line widths.
+    const bool sizes_fit = all_below_10000(x, y, w, h);
+    const bool t_fits = from_minus_999_to_9999(t);
+    const bool n_fits = below_10_pow_8(n);
+    if (!AVAILABLE || !(sizes_fit & t_fits & n_fits)) [[unlikely]] {
         return line_lines(at, x, y, w, h, t, n);
     }
     at = store(at, word_of("LINE\n.X ", 8), 8);
@@ -120,7 +122,7 @@ char* put_line(char* at, int32_t x, int32_t y, int32_t w, int32_t h, int32_t t, 
 
 char* put_arrow(char* at, int32_t x, int32_t y, int32_t t, char letter, int32_t n) {
     using namespace line_words;
-    if (!AVAILABLE || !(below_10000(x) & below_10000(y) & below_10_pow_8(n))) [[unlikely]] {
+    if (!AVAILABLE || !(all_below_10000(x, y) && below_10_pow_8(n))) [[unlikely]] {
         return arrow_lines(at, x, y, t, letter, n);
     }
     at = store(at, word_of("ARROW\n.X", 8), 8);
