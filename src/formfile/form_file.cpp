@@ -60,7 +60,7 @@ bool FormRecordReader::buffer_at_least(std::size_t count) {
     return true;
 }
 
-std::span<const uint8_t> FormRecordReader::next() {
+std::span<const uint8_t> FormRecordReader::next_after_refill() {
     if (!buffer_at_least(format::record_header::SIZE)) {
         return {};
     }

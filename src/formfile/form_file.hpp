@@ -37,9 +37,25 @@ class FormRecordReader {
     // The next whole record, its header included, valid until the next call. Empty at the
     // end of the file, on a read error, and for a record shorter than its own header or cut
     // off by the end of the file.
-    std::span<const uint8_t> next();
+    std::span<const uint8_t> next() {
+        // A record that lies whole in the buffer, nearly every one, is taken in place here;
+        // the call out of line reads more of the file.
+        using form_format::record_header::SIZE;
+        if (end_ - begin_ >= SIZE) {
+            const uint8_t* at = buffer_.get() + begin_;
+            const std::size_t length = form_format::read_field(
+                std::span<const uint8_t, SIZE>(at, SIZE), form_format::record_header::length);
+            if (length >= SIZE && length <= end_ - begin_) {
+                begin_ += length;
+                return {at, length};
+            }
+        }
+        return next_after_refill();
+    }
 
   private:
+    std::span<const uint8_t> next_after_refill();
+
     // Makes at least count unread bytes available; false when the file ends first.
     bool buffer_at_least(std::size_t count);
 

@@ -13,6 +13,9 @@
 
 #include "KWORenderMgmt.h"
 
+#include <array>
+#include <span>
+
 namespace kwo {
 namespace {
 
@@ -27,11 +30,22 @@ enum class RecordOutcome {
     malformed,   // shorter than its type's fields
 };
 
+// The fixed fields of a record whose length was checked against its layout: a span of that
+// many bytes, so that every field's bound is known where it is read.
+template <const format::RecordLayout& Layout>
+using FixedFields = std::span<const uint8_t, Layout.smallest_length>;
+
+template <const format::RecordLayout& Layout>
+FixedFields<Layout> fixed_fields(std::span<const uint8_t> r) noexcept {
+    return FixedFields<Layout>(r.data(), Layout.smallest_length);
+}
+
 // Each element record goes where KWO_Render_Rect, KWO_Render_RTF_String and
 // KWO_Render_Triangle would send it, into the page's output; none of them reads the reserved
 // fields. Called without the exports' guard, running out of memory ends the page.
-void render_rect_record(CallOutput& out, std::span<const uint8_t> r) {
+void render_rect_record(CallOutput& out, std::span<const uint8_t> record) {
     using namespace format::rect;
+    const auto r = fixed_fields<LAYOUT>(record);
     BlockWriter& block = out.block();
     block.commit(render_rect(
         block.room(SHORT_ELEMENT_ROOM), format::read_signed(r, x1), format::read_signed(r, y1),
@@ -40,17 +54,19 @@ void render_rect_record(CallOutput& out, std::span<const uint8_t> r) {
     out.end_element();
 }
 
-void render_text_record(int xml_envelope, CallOutput& out, std::span<const uint8_t> r) {
+void render_text_record(int xml_envelope, CallOutput& out, std::span<const uint8_t> record) {
     using namespace format::text;
-    const auto rich_text = r.subspan(RICH_TEXT);
+    const auto r = fixed_fields<LAYOUT>(record);
+    const auto rich_text = record.subspan(RICH_TEXT);
     render_rich_text(
         xml_envelope, out, static_cast<int>(rich_text.size()), format::read_signed(r, x),
         format::read_signed(r, y), format::read_signed(r, font), format::read_signed(r, size),
         format::read_signed(r, size_switch), reinterpret_cast<const char*>(rich_text.data()));
 }
 
-void render_arrow_record(CallOutput& out, std::span<const uint8_t> r) {
+void render_arrow_record(CallOutput& out, std::span<const uint8_t> record) {
     using namespace format::arrow;
+    const auto r = fixed_fields<LAYOUT>(record);
     BlockWriter& block = out.block();
     block.commit(render_arrow(block.room(SHORT_ELEMENT_ROOM), format::read_signed(r, x),
                               format::read_signed(r, y1), format::read_signed(r, y2),
@@ -58,40 +74,66 @@ void render_arrow_record(CallOutput& out, std::span<const uint8_t> r) {
     out.end_element();
 }
 
-void render_element_record(int xml_envelope, CallOutput& out, uint8_t type,
-                           std::span<const uint8_t> r) {
-    switch (static_cast<format::RecordType>(type)) {
-    case format::RecordType::rect:
-        render_rect_record(out, r);
-        break;
-    case format::RecordType::text:
-        render_text_record(xml_envelope, out, r);
-        break;
-    case format::RecordType::arrow:
-        render_arrow_record(out, r);
-        break;
-    default:
-        break; // no other type is an element
+// What a record of each type does to the walk, told by one lookup of its type: drawn as one
+// of the elements, passed over, or ending the walk; and the shortest length it may have.
+enum class RecordAction : uint8_t { rect, text, arrow, skip, end_of_form, end_of_walk };
+
+struct TypeRule {
+    RecordAction action = RecordAction::end_of_walk;
+    uint16_t smallest_length = format::record_header::SIZE;
+};
+
+constexpr std::array<TypeRule, 256> TYPE_RULES = [] {
+    std::array<TypeRule, 256> rules{};
+    for (std::size_t type = 0; type < rules.size(); ++type) {
+        const auto t = static_cast<uint8_t>(type);
+        TypeRule& rule = rules[type];
+        rule.smallest_length = static_cast<uint16_t>(format::smallest_stream_length(t));
+        switch (format::stream_role(t)) {
+        case format::StreamRole::element:
+            rule.action = t == format::rect::LAYOUT.type   ? RecordAction::rect
+                          : t == format::text::LAYOUT.type ? RecordAction::text
+                                                           : RecordAction::arrow;
+            break;
+        case format::StreamRole::skipped:
+            rule.action = RecordAction::skip;
+            break;
+        case format::StreamRole::end_of_form:
+            rule.action = RecordAction::end_of_form;
+            break;
+        case format::StreamRole::ends_walk:
+            rule.action = RecordAction::end_of_walk;
+            break;
+        }
     }
-}
+    return rules;
+}();
+
+static_assert(TYPE_RULES[format::rect::LAYOUT.type].smallest_length ==
+              format::rect::LAYOUT.smallest_length);
+static_assert(TYPE_RULES[format::arrow::LAYOUT.type].action == RecordAction::arrow);
 
 RecordOutcome render_form_record(int xml_envelope, CallOutput& out, std::span<const uint8_t> r) {
-    if (r.size() < format::record_header::SIZE) {
+    // The reader hands over whole records only, each at least its own header long.
+    const TypeRule rule = TYPE_RULES[format::read_field(r, format::record_header::type)];
+    if (r.size() < rule.smallest_length) {
         return RecordOutcome::malformed;
     }
-    const auto type = static_cast<uint8_t>(format::read_field(r, format::record_header::type));
-    switch (format::stream_role(type)) {
-    case format::StreamRole::element:
-        if (r.size() < format::smallest_stream_length(type)) {
-            return RecordOutcome::malformed;
-        }
-        render_element_record(xml_envelope, out, type, r);
+    switch (rule.action) {
+    case RecordAction::rect:
+        render_rect_record(out, r);
         return RecordOutcome::next;
-    case format::StreamRole::skipped:
+    case RecordAction::text:
+        render_text_record(xml_envelope, out, r);
         return RecordOutcome::next;
-    case format::StreamRole::end_of_form:
+    case RecordAction::arrow:
+        render_arrow_record(out, r);
+        return RecordOutcome::next;
+    case RecordAction::skip:
+        return RecordOutcome::next;
+    case RecordAction::end_of_form:
         return RecordOutcome::end_of_form;
-    case format::StreamRole::ends_walk:
+    case RecordAction::end_of_walk:
         break;
     }
     return RecordOutcome::end_of_walk;
