@@ -47,6 +47,32 @@ inline constexpr std::array<uint32_t, 10000> FOUR_DIGITS = [] {
     return words;
 }();
 
+// The digits of every value below 10000 without its leading zeros (at least one digit), the
+// first in the lowest byte, with their count in the high half: a line's number is then one load,
+// one shift and one store, with no zeros to count (80 KiB, of which a page uses a few).
+inline constexpr std::array<uint64_t, 10000> TRIMMED_DIGITS = [] {
+    std::array<uint64_t, 10000> entries{};
+    for (uint32_t k = 0; k < entries.size(); ++k) {
+        uint64_t digits = 0;
+        uint64_t count = 0;
+        for (uint32_t rest = k; count == 0 || rest != 0; rest /= 10) {
+            digits = digits << 8 | (rest % 10 + '0');
+            ++count;
+        }
+        entries[k] = digits | count << 32;
+    }
+    return entries;
+}();
+
+// Stores the digits of an entry of TRIMMED_DIGITS followed by the bytes of after, and moves
+// past the digits and the first after_size bytes of after (at most 8 bytes in all).
+inline char* put_trimmed(char* at, uint64_t entry, uint32_t after, uint32_t after_size) noexcept {
+    const auto count = static_cast<uint32_t>(entry >> 32);
+    const uint64_t word = static_cast<uint32_t>(entry) | uint64_t{after} << (8 * count);
+    std::memcpy(at, &word, 8);
+    return at + count + after_size;
+}
+
 // The four digits of value (below 10000) with its leading zeros.
 inline uint32_t four_digits(uint32_t value) noexcept {
     return FOUR_DIGITS[value];
@@ -69,9 +95,7 @@ inline char* store(char* at, uint64_t word, uint32_t size) noexcept {
 // value in [0, 9999], then the line feed and the next line's key: the digits and the key in
 // one word, shifted once past the leading zeros.
 inline char* put_number(char* at, uint32_t value, uint32_t next) noexcept {
-    const uint32_t digits = four_digits(value);
-    const uint32_t zeros = leading_zero_bits(digits);
-    return store(at, (uint64_t{next} << 32 | digits) >> zeros, 8 - zeros / 8);
+    return put_trimmed(at, TRIMMED_DIGITS[value], next, 4);
 }
 
 // value in [-999, 9999], then the line feed and the next line's key.
@@ -89,9 +113,9 @@ inline char* put_signed_number(char* at, int32_t value, uint32_t next) noexcept 
 // The last line's number, n in [0, 99999999], with at least four digits and the line feed.
 inline char* put_field_number(char* at, uint32_t n) noexcept {
     if (n >= 10000) {
-        const uint32_t high = four_digits(n / 10000);
-        at = store(at, high >> leading_zero_bits(high), 4 - leading_zero_bits(high) / 8);
-        n %= 10000;
+        const uint32_t high = n / 10000;
+        at = put_trimmed(at, TRIMMED_DIGITS[high], 0, 0);
+        n -= high * 10000;
     }
     return store(at, four_digits(n) | uint64_t{'\n'} << 32, 5);
 }
