@@ -147,6 +147,27 @@ TEST(FormPage, UnusableRecordsStopTheWalkWithOne) {
     }
 }
 
+TEST(FormPage, EveryTypeAsAHeaderOnlyRecord) {
+    // A record of 4 bytes of each type between two lines: too short for an element, passed
+    // over for 6 to 8, and the end of the walk for every other type.
+    const std::string line_record = rect_record(100, 200, 500, 205, 10, 0, 0);
+    const std::string second_line =
+        lines({"LINE", ".X 83", ".Y 202", ".W 100", ".H 0", ".T 0", ".N 0002"});
+    TempDir dir;
+    for (int type = 0; type < 256; ++type) {
+        const std::string path =
+            dir.write("f.vxo", form_file({{"F",
+                                           {line_record, record(static_cast<uint8_t>(type), ""),
+                                            line_record, end_record()}}}));
+        const bool element = type == 2 || type == 3 || type == 5;
+        const bool skipped = type >= 6 && type <= 8;
+        Rendered r = render(path.c_str(), "F");
+        EXPECT_EQ(r.result, element ? 1 : 0) << "type " << type;
+        EXPECT_EQ(r.text, page("01") + FORMB_ELEMENTS + (skipped ? second_line : ""))
+            << "type " << type;
+    }
+}
+
 TEST(FormPage, OffsetBeyondTheFileReturnsOne) {
     TempDir dir;
     std::string bytes = TWO_FORMS;

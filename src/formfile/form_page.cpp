@@ -13,6 +13,7 @@
 
 #include "KWORenderMgmt.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -83,12 +84,17 @@ struct TypeRule {
     uint16_t smallest_length = format::record_header::SIZE;
 };
 
+// The lengths come from the layouts themselves: the undefined behaviour sanitizer refuses the
+// pointer test of stream_layout in a constant expression.
 constexpr std::array<TypeRule, 256> TYPE_RULES = [] {
     std::array<TypeRule, 256> rules{};
+    for (const format::RecordLayout& layout : format::STREAM_LAYOUTS) {
+        rules[layout.type].smallest_length =
+            static_cast<uint16_t>(std::max(format::record_header::SIZE, layout.smallest_length));
+    }
     for (std::size_t type = 0; type < rules.size(); ++type) {
         const auto t = static_cast<uint8_t>(type);
         TypeRule& rule = rules[type];
-        rule.smallest_length = static_cast<uint16_t>(format::smallest_stream_length(t));
         switch (format::stream_role(t)) {
         case format::StreamRole::element:
             rule.action = t == format::rect::LAYOUT.type   ? RecordAction::rect
