@@ -22,6 +22,10 @@ namespace {
 
 constexpr std::string_view FORM_FILE_EXTENSION = "vxo";
 
+// A page's elements go to the stream in pieces of about this size: few calls, so the stream's
+// lock and per-call work vanish, and under the 64 KiB the block doubles to, so it grows no more.
+constexpr std::size_t PAGE_FLUSH_SIZE = 60 * 1024;
+
 namespace format = form_format;
 
 enum class RecordOutcome {
@@ -189,7 +193,7 @@ int walk_form_records(int xml_envelope, CallOutput& out, FormRecordReader& recor
 
 int render_form_page(int xml_envelope, FILE* out, int page, const char* path,
                      const char* form_name) {
-    CallOutput output(out);
+    CallOutput output(out, PAGE_FLUSH_SIZE);
     write_page_block(output, page);
     if (!path || !form_name) {
         return 1;

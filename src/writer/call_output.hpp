@@ -18,7 +18,8 @@ class CallOutput {
   public:
     static constexpr std::size_t FLUSH_SIZE = 4096;
 
-    explicit CallOutput(std::FILE* out) noexcept : out_(out) {}
+    explicit CallOutput(std::FILE* out, std::size_t flush_size = FLUSH_SIZE) noexcept
+        : out_(out), flush_size_(flush_size) {}
     ~CallOutput() { write_whole_elements(); }
     CallOutput(const CallOutput&) = delete;
     CallOutput& operator=(const CallOutput&) = delete;
@@ -37,7 +38,7 @@ class CallOutput {
     // The element written since the last one is whole.
     void end_element() noexcept {
         whole_size_ = block_.size();
-        if (whole_size_ >= FLUSH_SIZE) {
+        if (whole_size_ >= flush_size_) {
             write_whole_elements();
         }
     }
@@ -52,6 +53,7 @@ class CallOutput {
     }
 
     std::FILE* out_;
+    std::size_t flush_size_;
     BlockWriter block_;
     std::size_t whole_size_ = 0;
 };

@@ -30,7 +30,7 @@ void run_render(const RenderRequest& options) {
     const std::vector<const formfile::FormDirEntry*> forms =
         formfile::choose_forms(input.name(), file, options.forms);
     io::AtomicOutput output(options.output.empty() ? "-" : options.output);
-    output.use_large_buffer();
+    output.write_unbuffered();
     formfile::write_form_document(output.stream(), input, forms,
                                   {options.envelope, options.title, options.language,
                                    options.user_guid, options.password_guid});

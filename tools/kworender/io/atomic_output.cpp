@@ -237,12 +237,8 @@ void refuse_output_over_inputs(const std::string& output,
     }
 }
 
-void AtomicOutput::use_large_buffer() {
-    static char buffer[std::size_t{1} << 20];
-    static bool given = false;
-    if (!given) {
-        given = std::setvbuf(stream_, buffer, _IOFBF, sizeof buffer) == 0;
-    }
+void AtomicOutput::write_unbuffered() {
+    std::setvbuf(stream_, nullptr, _IONBF, 0);
 }
 
 void AtomicOutput::write(std::string_view bytes) {

@@ -32,11 +32,10 @@ class AtomicOutput {
 
     std::FILE* stream() const { return stream_; }
 
-    // Gives the stream a buffer of a mebibyte before anything is written to it, for a command
-    // that writes much: a system call per mebibyte rather than per 4 KiB. The buffer stays for
-    // the process's life, as standard output is flushed at its exit, so only the first
-    // output a process asks it for gets it.
-    void use_large_buffer();
+    // Makes the stream unbuffered before anything is written to it, for a command whose
+    // writer hands it large pieces (the library writes a form page about 60 KiB at a time):
+    // each goes to the system at once, where a buffer would only copy it once more.
+    void write_unbuffered();
 
     // Writes bytes; throws ToolError naming the output when they cannot be written.
     void write(std::string_view bytes);
