@@ -2,7 +2,10 @@
 // characters ("%04d" for field numbers, "%02d" for page numbers, "%d" for the rest).
 #pragma once
 
+#include "io/byte_scan.hpp"
+
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,6 +53,56 @@ inline bool read_document_number(std::string_view text, int min_digits, int32_t&
     }
     value = static_cast<int32_t>(read);
     return true;
+}
+
+// The line feed that ends the property line ".K <number>" starting at line, with the number
+// stored in value, when the line lies whole before end, has at most seven digits and is read
+// as read_document_number reads it; nullptr for every other line, which is then read the slow
+// way and given its verdict there. The digits are found and read eight bytes at a time, with
+// no branch on how many there are: most lines of a document are such a line.
+inline const char* read_number_line(const char* line, const char* end, char key, int min_digits,
+                                    int32_t& value) {
+    namespace scan = io::byte_scan;
+    if constexpr (!scan::BY_WORDS) {
+        return nullptr;
+    }
+    if (end - line < 12) { // ".K -" and the eight bytes loaded after it
+        return nullptr;
+    }
+    const std::uint64_t prefix =
+        '.' | std::uint64_t{static_cast<unsigned char>(key)} << 8 | std::uint64_t{' '} << 16;
+    if ((scan::load(line) & 0xFFFFFF) != prefix) {
+        return nullptr;
+    }
+    const std::size_t sign = line[3] == '-' ? 1 : 0;
+    const char* digits = line + 3 + sign;
+    // Each byte's digit value; a byte that is no digit has one above 9, its high bit set here.
+    const std::uint64_t values = scan::load(digits) ^ (scan::ONES * '0');
+    const std::uint64_t non_digits = ((values + scan::ONES * 0x76) | values) & scan::HIGHS;
+    if (non_digits == 0) {
+        return nullptr;
+    }
+    const auto count = static_cast<std::size_t>(std::countr_zero(non_digits) / 8);
+    if (count == 0 || digits[count] != '\n') {
+        return nullptr;
+    }
+    const auto length = static_cast<int>(sign + count);
+    const bool filled = count > 1 && digits[0] == '0';
+    if (filled ? length != min_digits : length < min_digits) {
+        return nullptr;
+    }
+    // The digits moved to the top bytes, zeros in front of them, then added up in pairs,
+    // fours and eights.
+    std::uint64_t number = values << (8 * (8 - count));
+    number = number * 10 + (number >> 8);
+    number = ((number & 0x000000FF000000FF) * (100 + (1000000ull << 32)) +
+              ((number >> 16) & 0x000000FF000000FF) * (1 + (10000ull << 32))) >>
+             32;
+    if (sign && number == 0) {
+        return nullptr;
+    }
+    value = sign ? -static_cast<int32_t>(number) : static_cast<int32_t>(number);
+    return digits + count;
 }
 
 // The value of text when it is exactly how append_number writes some value with min_digits,

@@ -29,7 +29,9 @@ std::string number_line(char key, int min_digits) {
     return line;
 }
 
-int32_t read_number(LineCursor& lines, char key, int min_digits = 1) {
+// A number line that is not in the bytes at hand, or is not a number as written: read the
+// slow way, which gives the verdict. Kept out of read_number so that its fast path inlines.
+int32_t read_number_line_found(LineCursor& lines, char key, int min_digits) {
     const auto value = lines.value_after(property_prefix(key));
     int32_t number = 0;
     if (!value || !read_document_number(*value, min_digits, number)) {
@@ -38,6 +40,14 @@ int32_t read_number(LineCursor& lines, char key, int min_digits = 1) {
     }
     lines.advance();
     return number;
+}
+
+inline int32_t read_number(LineCursor& lines, char key, int min_digits = 1) {
+    int32_t number = 0;
+    if (lines.take_number_line(key, min_digits, number)) [[likely]] {
+        return number;
+    }
+    return read_number_line_found(lines, key, min_digits);
 }
 
 void expect_lines(LineCursor& lines, std::span<const std::string_view> expected) {
@@ -174,16 +184,17 @@ Text read_text(LineCursor& lines, ContentForm form) {
 // What a line that starts a block starts; known before the line goes.
 enum class BlockStart { box, line, arrow, text, page, end, other };
 
+struct Keyword {
+    std::string_view line;
+    BlockStart start;
+};
+constexpr Keyword KEYWORDS[] = {
+    {format::BOX, BlockStart::box},     {format::LINE, BlockStart::line},
+    {format::ARROW, BlockStart::arrow}, {format::TEXT, BlockStart::text},
+    {format::PAGE, BlockStart::page},   {format::END.front(), BlockStart::end}};
+
 BlockStart block_start(std::string_view line) {
     // Told apart by length and first letter, then compared whole.
-    struct Keyword {
-        std::string_view line;
-        BlockStart start;
-    };
-    static constexpr Keyword KEYWORDS[] = {
-        {format::BOX, BlockStart::box},     {format::LINE, BlockStart::line},
-        {format::ARROW, BlockStart::arrow}, {format::TEXT, BlockStart::text},
-        {format::PAGE, BlockStart::page},   {format::END.front(), BlockStart::end}};
     for (const Keyword& keyword : KEYWORDS) {
         // A byte loop: for a few bytes, a call to memcmp costs more than the comparing.
         if (line.size() != keyword.line.size() || line.empty() ||
@@ -215,20 +226,40 @@ Element read_element(LineCursor& lines, BlockStart keyword, ContentForm form) {
     }
 }
 
+// The block that the next line starts, the line taken, when it is one of the keyword lines
+// that start a page or an element and lies whole in the bytes at hand; other otherwise, and
+// nothing taken.
+BlockStart take_unread_block_start(LineCursor& lines) {
+    for (const Keyword& keyword : std::span(KEYWORDS).first(5)) {
+        if (lines.take_unread_line(keyword.line)) {
+            return keyword.start;
+        }
+    }
+    return BlockStart::other;
+}
+
 // page_started stays with the caller, since reading resumes here after each error.
 void read_pages(LineCursor& lines, const DocumentVisitor& visitor, ContentForm form,
                 bool& page_started) {
-    while (const auto next = lines.peek()) {
-        const BlockStart keyword = block_start(*next);
-        if (keyword == BlockStart::end) {
-            return;
+    for (;;) {
+        BlockStart keyword = take_unread_block_start(lines);
+        if (keyword == BlockStart::other) {
+            const auto next = lines.peek();
+            if (!next) {
+                return;
+            }
+            keyword = block_start(*next);
+            if (keyword == BlockStart::end) {
+                return;
+            }
+            if (keyword != BlockStart::other) {
+                lines.advance();
+            }
         }
         if (keyword == BlockStart::page) {
-            lines.advance();
             visitor.page(read_page_number(lines));
             page_started = true;
         } else if (keyword != BlockStart::other) {
-            lines.advance();
             Element element = read_element(lines, keyword, form);
             if (!page_started) {
                 visitor.page(std::nullopt);

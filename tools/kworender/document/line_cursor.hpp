@@ -3,9 +3,11 @@
 // once at the end.
 #pragma once
 
+#include "document_numbers.hpp"
 #include "io/line_source.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,8 +43,41 @@ class LineCursor {
     // holds.
     bool ends_in_crlf();
 
+    // Takes the next line when it is ".K <number>" as read_number_line reads it, its number
+    // stored in value; otherwise takes nothing and gives false, and the line is to be read as
+    // any other (its verdict may still be a number).
+    bool take_number_line(char key, int min_digits, int32_t& value) {
+        if (fetched_ || failed()) {
+            return false;
+        }
+        const char* line_feed =
+            read_number_line(source_.unread(), source_.unread_end(), key, min_digits, value);
+        if (!line_feed) {
+            return false;
+        }
+        take_unread_through(line_feed);
+        return true;
+    }
+    // Takes the next line when it is exactly line and lies whole in the bytes at hand, found
+    // there with no search for its line feed; false otherwise, nothing taken.
+    bool take_unread_line(std::string_view line) {
+        if (fetched_ || failed()) {
+            return false;
+        }
+        const char* at = source_.unread();
+        if (source_.unread_end() - at <= static_cast<std::ptrdiff_t>(line.size()) ||
+            !same_bytes({at, line.size()}, line) || at[line.size()] != '\n') {
+            return false;
+        }
+        take_unread_through(at + line.size());
+        return true;
+    }
+
     // Takes the next line when it is exactly line; a failure otherwise.
     void expect(std::string_view line) {
+        if (take_unread_line(line)) {
+            return;
+        }
         const auto next = peek();
         if (next && same_bytes(*next, line)) {
             advance();
@@ -91,6 +126,12 @@ class LineCursor {
             }
         }
         return true;
+    }
+
+    // A line found in the bytes at hand by the cursor itself, taken as advance takes one.
+    void take_unread_through(const char* line_feed) {
+        source_.take_through(line_feed);
+        ++line_number_;
     }
 
     // Fetches the next line once; false at the end.

@@ -35,6 +35,16 @@ class LineSource {
     // reader that refuses those bytes need not look for them line by line.
     bool free_of_cr_and_nul() const { return free_of_cr_and_nul_; }
 
+    // The bytes at hand not yet given, for a reader that recognises a line there itself and
+    // then takes it with take_through; a line past them is only found by next_line.
+    const char* unread() const { return next_; }
+    const char* unread_end() const { return end_; }
+    // Gives the line that ends at line_feed, a line feed in the bytes at hand, as taken.
+    void take_through(const char* line_feed) {
+        next_ = line_feed + 1;
+        ++lines_given_;
+    }
+
   protected:
     LineSource() = default;
     ~LineSource() = default;

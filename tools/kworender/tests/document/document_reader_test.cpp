@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -67,6 +69,72 @@ TEST(DocumentNumbers, ReadsExactlyWhatWritingGivesBack) {
                   std::to_string(int64_t{value} * 10), std::to_string(int64_t{value} + 1)}) {
                 ASSERT_EQ(parse_document_number(near, min_digits), written_back(near, min_digits))
                     << '"' << near << "\" with " << min_digits << " digits";
+            }
+        }
+    }
+}
+
+// The eight-bytes-at-a-time reader of a whole ".K <number>" line against the slow reading of
+// the same text: it may leave a line to the slow way, never read one otherwise. Each line lies
+// in an allocation of exactly the bytes given, so that a read past them shows under ASan.
+void expect_number_line_as_slow(std::string_view text, std::string_view after, int min_digits) {
+    const std::string bytes = ".Q " + std::string(text) + std::string(after);
+    const std::unique_ptr<char[]> exact(new char[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    const char* end = exact.get() + bytes.size();
+    int32_t fast = 0;
+    const char* line_feed = read_number_line(exact.get(), end, 'Q', min_digits, fast);
+    // The slow way: the line up to its line feed, the number after ".Q ".
+    const std::size_t line_end = bytes.find('\n');
+    const std::string_view number = std::string_view(bytes).substr(3, line_end - 3);
+    int32_t slow = 0;
+    const bool slow_reads =
+        line_end != std::string::npos && read_document_number(number, min_digits, slow);
+    const std::string context = '"' + bytes + "\" with " + std::to_string(min_digits) + " digits";
+    if (line_feed) {
+        ASSERT_TRUE(slow_reads) << context;
+        EXPECT_EQ(line_feed, exact.get() + line_end) << context;
+        EXPECT_EQ(fast, slow) << context;
+    } else if (slow_reads && bytes.size() >= 12) {
+        // Left to the slow way only when it has more than seven digits.
+        EXPECT_GT(number.size() - (number.front() == '-' ? 1 : 0), 7u) << context;
+    }
+    EXPECT_EQ(read_number_line(exact.get(), end, 'R', min_digits, fast), nullptr) << context;
+}
+
+TEST(DocumentNumbers, ReadsAWholeNumberLineAsTheSlowWayDoes) {
+    std::mt19937 random(7);
+    std::vector<std::string> texts = {"0",  "00",   "-0",      "-",        "",          "7",
+                                      "83", "0083", "-083",    "-83",      "1234567",   "12345678",
+                                      "01", "-001", "9999999", "99999999", "2147483647"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        append_number(text, static_cast<int32_t>(random()) >> (random() % 31),
+                      static_cast<int>(random() % 5));
+        texts.push_back(text);
+    }
+    // Every byte at every place of a run of digits: the word's test for a digit byte.
+    for (std::size_t at = 0; at < 8; ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text = "12345678";
+            text[at] = static_cast<char>(byte);
+            texts.push_back(text.substr(0, at + 1));
+            texts.push_back(text);
+        }
+    }
+    const std::string_view afters[] = {"\n",
+                                       "\n.Y 1\nBOX\n",
+                                       "\n\n\n\n\n\n\n\n\n\n\n\n",
+                                       "\r\n........",
+                                       " \n........",
+                                       "x\n........",
+                                       "",
+                                       "/\n.......",
+                                       ":\n........."};
+    for (const int min_digits : {1, 2, 4}) {
+        for (const std::string& text : texts) {
+            for (const std::string_view after : afters) {
+                expect_number_line_as_slow(text, after, min_digits);
             }
         }
     }
