@@ -3,11 +3,9 @@
 // once at the end.
 #pragma once
 
-#include "document_numbers.hpp"
 #include "io/line_source.hpp"
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,34 +41,40 @@ class LineCursor {
     // holds.
     bool ends_in_crlf();
 
-    // Takes the next line when it is ".K <number>" as read_number_line reads it, its number
-    // stored in value; otherwise takes nothing and gives false, and the line is to be read as
-    // any other (its verdict may still be a number).
-    bool take_number_line(char key, int min_digits, int32_t& value) {
+    // Lets read_lines(at, end) read lines straight from the bytes at hand, from at (the
+    // next line's first byte) to end, and takes the lines it read: it moves at past them,
+    // each with its line feed, and gives back their count. The lines after them are read as
+    // any other. For lines that a reader knows by their first bytes, so that no line feed
+    // need be searched for.
+    template <typename ReadLines>
+    std::size_t take_unread_lines(ReadLines&& read_lines) {
         if (fetched_ || failed()) {
-            return false;
-        }
-        const char* line_feed =
-            read_number_line(source_.unread(), source_.unread_end(), key, min_digits, value);
-        if (!line_feed) {
-            return false;
-        }
-        take_unread_through(line_feed);
-        return true;
-    }
-    // Takes the next line when it is exactly line and lies whole in the bytes at hand, found
-    // there with no search for its line feed; false otherwise, nothing taken.
-    bool take_unread_line(std::string_view line) {
-        if (fetched_ || failed()) {
-            return false;
+            return 0;
         }
         const char* at = source_.unread();
-        if (source_.unread_end() - at <= static_cast<std::ptrdiff_t>(line.size()) ||
-            !same_bytes({at, line.size()}, line) || at[line.size()] != '\n') {
-            return false;
+        const std::size_t taken = read_lines(at, source_.unread_end());
+        if (taken > 0) {
+            source_.take_through(at - 1, taken);
+            line_number_ += taken;
         }
-        take_unread_through(at + line.size());
-        return true;
+        return taken;
+    }
+    // Takes the next line when it is exactly line and lies whole in the bytes at hand; false
+    // otherwise, nothing taken.
+    bool take_unread_line(std::string_view line) {
+        return take_unread_lines([line](const char*& at, const char* end) -> std::size_t {
+                   const char* line_feed = line_feed_after(at, end, line);
+                   at = line_feed ? line_feed + 1 : at;
+                   return line_feed ? 1 : 0;
+               }) == 1;
+    }
+    // The line feed after line when the bytes from at (before end) are line and a line feed.
+    static const char* line_feed_after(const char* at, const char* end, std::string_view line) {
+        if (end - at <= static_cast<std::ptrdiff_t>(line.size()) ||
+            !same_bytes({at, line.size()}, line) || at[line.size()] != '\n') {
+            return nullptr;
+        }
+        return at + line.size();
     }
 
     // Takes the next line when it is exactly line; a failure otherwise.
@@ -126,12 +130,6 @@ class LineCursor {
             }
         }
         return true;
-    }
-
-    // A line found in the bytes at hand by the cursor itself, taken as advance takes one.
-    void take_unread_through(const char* line_feed) {
-        source_.take_through(line_feed);
-        ++line_number_;
     }
 
     // Fetches the next line once; false at the end.

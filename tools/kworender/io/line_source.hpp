@@ -39,10 +39,11 @@ class LineSource {
     // then takes it with take_through; a line past them is only found by next_line.
     const char* unread() const { return next_; }
     const char* unread_end() const { return end_; }
-    // Gives the line that ends at line_feed, a line feed in the bytes at hand, as taken.
-    void take_through(const char* line_feed) {
+    // Gives the lines up to the one that ends at line_feed, a line feed in the bytes at hand,
+    // as taken: count of them.
+    void take_through(const char* line_feed, std::size_t count = 1) {
         next_ = line_feed + 1;
-        ++lines_given_;
+        lines_given_ += count;
     }
 
   protected:
