@@ -213,10 +213,31 @@ auto read_properties(LineCursor& lines) {
     return element;
 }
 
+// For LineCursor::take_unread_lines: a TEXT element's ".E" line with content in plain form
+// that holds no refused byte, nor a byte no line may hold.
+std::size_t take_plain_content_line(const char*& at, const char* end) {
+    if (end - at < 4 || at[0] != '.' || at[1] != 'E' || at[2] != ' ') {
+        return 0;
+    }
+    const char* line_end = io::find_line_end_or(at + 3, end, PLAIN_CONTENT_REFUSED);
+    if (!line_end || *line_end != '\n') {
+        return 0;
+    }
+    at = line_end + 1;
+    return 1;
+}
+
 // With keep_strings false the style name and the content are checked and left empty.
 template <bool keep_strings>
 Text read_text(LineCursor& lines, ContentForm form) {
     Text text = read_properties<format::TEXT_FORMAT>(lines);
+    if constexpr (!keep_strings) {
+        // Plain content with no refused byte, read straight from the bytes at hand: what
+        // the line holds need not be looked at again.
+        if (form == ContentForm::plain && lines.take_unread_lines(take_plain_content_line) == 1) {
+            return text;
+        }
+    }
     // An empty style name is written as no ".S" line at all.
     bool has_style = false;
     if (const auto style = lines.value_after(".S ")) {
@@ -282,18 +303,23 @@ BlockStart block_start(std::string_view line) {
     return BlockStart::other;
 }
 
-// The element whose keyword line was just taken.
-template <bool keep_strings>
-Element read_element(LineCursor& lines, BlockStart keyword, ContentForm form) {
+// Reads the element whose keyword line was just taken and hands it to hand_over, as its own
+// type (Box, Line, Arrow or Text).
+template <bool keep_strings, typename HandOver>
+void read_element(LineCursor& lines, BlockStart keyword, ContentForm form, HandOver&& hand_over) {
     switch (keyword) {
     case BlockStart::box:
-        return read_properties<format::BOX_FORMAT>(lines);
+        hand_over(read_properties<format::BOX_FORMAT>(lines));
+        return;
     case BlockStart::line:
-        return read_properties<format::LINE_FORMAT>(lines);
+        hand_over(read_properties<format::LINE_FORMAT>(lines));
+        return;
     case BlockStart::arrow:
-        return read_properties<format::ARROW_FORMAT>(lines);
+        hand_over(read_properties<format::ARROW_FORMAT>(lines));
+        return;
     default:
-        return read_text<keep_strings>(lines, form);
+        hand_over(read_text<keep_strings>(lines, form));
+        return;
     }
 }
 
@@ -352,14 +378,20 @@ struct CallerVisitor {
     static constexpr bool keeps_strings = true;
     const DocumentVisitor& visitor;
     void page(std::optional<int32_t> number) const { visitor.page(number); }
-    void element(Element&& element) const { visitor.element(std::move(element)); }
+    template <typename Kind>
+    void element(Kind&& element) const {
+        visitor.element(Element(std::forward<Kind>(element)));
+    }
 };
 
 struct TallyVisitor {
     static constexpr bool keeps_strings = false;
     DocumentTally& tally;
     void page(std::optional<int32_t> number) const { tally.count_page(number); }
-    void element(Element&& element) const { tally.count_element(element); }
+    template <typename Kind>
+    void element(const Kind& element) const {
+        tally.count_element(element);
+    }
 };
 
 // page_started stays with the caller, since reading resumes here after each error.
@@ -384,12 +416,13 @@ void read_pages(LineCursor& lines, const Visitor& visitor, ContentForm form, boo
             visitor.page(read_page_number(lines));
             page_started = true;
         } else if (keyword != BlockStart::other) {
-            Element element = read_element<Visitor::keeps_strings>(lines, keyword, form);
-            if (!page_started) {
-                visitor.page(std::nullopt);
-                page_started = true;
-            }
-            visitor.element(std::move(element));
+            read_element<Visitor::keeps_strings>(lines, keyword, form, [&](auto&& element) {
+                if (!page_started) {
+                    visitor.page(std::nullopt);
+                    page_started = true;
+                }
+                visitor.element(std::forward<decltype(element)>(element));
+            });
         } else {
             lines.fail_expected("\"PAGE\", \"BOX\", \"LINE\", \"ARROW\", \"TEXT\" or " +
                                 quoted_line(format::END.front()));

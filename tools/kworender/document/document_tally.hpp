@@ -36,23 +36,23 @@ struct DocumentTally {
         }
     }
     void count_element(const Element& element) {
-        // Only the first page can lack a PAGE block.
-        if (page_blocks == 0) {
-            ++elements_before_first_page;
-        }
-        std::visit(Counter{elements}, element);
+        std::visit([this](const auto& kind) { count_element(kind); }, element);
     }
+    void count_element(const Box&) { count_one(elements.boxes); }
+    void count_element(const Line&) { count_one(elements.lines); }
+    void count_element(const Arrow&) { count_one(elements.arrows); }
+    void count_element(const Text&) { count_one(elements.texts); }
 
     bool operator==(const DocumentTally&) const = default;
 
   private:
-    struct Counter {
-        ElementCounts& counts;
-        void operator()(const Box&) const { ++counts.boxes; }
-        void operator()(const Line&) const { ++counts.lines; }
-        void operator()(const Arrow&) const { ++counts.arrows; }
-        void operator()(const Text&) const { ++counts.texts; }
-    };
+    void count_one(std::size_t& kind) {
+        // Only the first page can lack a PAGE block.
+        if (page_blocks == 0) {
+            ++elements_before_first_page;
+        }
+        ++kind;
+    }
 };
 
 } // namespace kworender::document

@@ -26,7 +26,7 @@ constexpr auto XML_ENTITIES = std::to_array<Escape>({
 });
 
 // The comma separates values for a document's reader, so content never holds a raw one.
-constexpr auto PLAIN_CONTENT = std::to_array<Escape>({{',', "\x0F"}});
+constexpr auto PLAIN_CONTENT = std::to_array<Escape>({{PLAIN_CONTENT_REFUSED, "\x0F"}});
 
 constexpr auto ENVELOPE_CONTENT = std::to_array<Escape>({
     {TOGGLE_MARK, "\x9A"},

@@ -61,6 +61,29 @@ inline const char* find_line_feed(const char* begin, const char* end) {
     return nullptr;
 }
 
+// The first line feed, carriage return, NUL or stop in [begin, end), or nullptr: the end of a
+// line that holds no stop and none of the bytes a line may not hold, or where it goes wrong.
+inline const char* find_line_end_or(const char* begin, const char* end, char stop) {
+    if constexpr (byte_scan::BY_WORDS) {
+        const auto stop_byte = static_cast<unsigned char>(stop);
+        for (; end - begin >= 8; begin += 8) {
+            // Each mask is exact up to its lowest byte, so the lowest of them all is exact.
+            const std::uint64_t word = byte_scan::load(begin);
+            if (const std::uint64_t found =
+                    byte_scan::bytes_equal(word, '\n') | byte_scan::bytes_equal(word, '\r') |
+                    byte_scan::zero_bytes(word) | byte_scan::bytes_equal(word, stop_byte)) {
+                return begin + std::countr_zero(found) / 8;
+            }
+        }
+    }
+    for (; begin != end; ++begin) {
+        if (*begin == '\n' || *begin == '\r' || *begin == '\0' || *begin == stop) {
+            return begin;
+        }
+    }
+    return nullptr;
+}
+
 // Whether [begin, end) holds a carriage return or a NUL.
 inline bool holds_cr_or_nul(const char* begin, const char* end) {
     if (end - begin > SHORT_RUN) {

@@ -398,8 +398,9 @@ TEST(DocumentReader, ReadsStraightFromTheBytesAtHandAsLineByLine) {
     const std::string documents[] = {fixture(PLAIN), fixture(ENVELOPE), capture.text()};
     const auto changes = [](const std::string& line) {
         std::vector<std::optional<std::string>> changed = {
-            std::nullopt,       line + "x", line + "0", line + " ", line + "\r",  line + '\0',
-            line + "\n" + line, "",         "BOX",      "PAGE",     "TEXT\n.X 1", "ASCIIDATAAPPR"};
+            std::nullopt, line + ",", line + "\x0F", line + "&amp;", line + "\x01",      line + "x",
+            line + "0",   line + " ", line + "\r",   line + '\0',    line + "\n" + line, "",
+            "BOX",        "PAGE",     "TEXT\n.X 1",  "ASCIIDATAAPPR"};
         if (!line.empty()) {
             changed.push_back(line.substr(0, line.size() - 1));
         }
