@@ -214,12 +214,13 @@ auto read_properties(LineCursor& lines) {
 }
 
 // For LineCursor::take_unread_lines: a TEXT element's ".E" line with content in plain form
-// that holds no refused byte, nor a byte no line may hold.
+// that holds no refused byte, nor a control byte (a line may not hold some of them, and
+// content seldom holds any).
 std::size_t take_plain_content_line(const char*& at, const char* end) {
     if (end - at < 4 || at[0] != '.' || at[1] != 'E' || at[2] != ' ') {
         return 0;
     }
-    const char* line_end = io::find_line_end_or(at + 3, end, PLAIN_CONTENT_REFUSED);
+    const char* line_end = io::find_control_or(at + 3, end, PLAIN_CONTENT_REFUSED);
     if (!line_end || *line_end != '\n') {
         return 0;
     }

@@ -21,8 +21,13 @@ const char* first_of(const char* begin, const char* end, std::string_view bytes)
 TEST(ByteScan, FindsWhatAPlainLoopFinds) {
     // Filler of ordinary bytes and of bytes one off those looked for, which a borrow between
     // the bytes of a word could mistake for them.
-    const std::string fillers[] = {"a", "\x0B", "\x0E", "\x01", "\x80", "\xFF", "+", "-", ".9"};
-    const char special[] = {'\n', '\r', '\0', ',', '\t', '\x8A'};
+    const std::string fillers[] = {"a", "\x0B", "\x0E", "\x01", "\x80", "\xFF",
+                                   "+", "-",    ".9",   " ",    "!"};
+    const char special[] = {'\n', '\r', '\0', ',', '\t', '\x1F', ' ', '\x8A'};
+    std::string controls;
+    for (char c = 0; c < 0x20; ++c) {
+        controls += c;
+    }
     for (std::size_t length = 0; length <= 40; ++length) {
         for (const std::string& filler : fillers) {
             for (std::size_t at = 0; at <= length; ++at) {
@@ -47,10 +52,10 @@ TEST(ByteScan, FindsWhatAPlainLoopFinds) {
                     EXPECT_EQ(find_line_feed(begin, end), first_of(begin, end, "\n"));
                     EXPECT_EQ(holds_cr_or_nul(begin, end),
                               first_of(begin, end, std::string_view("\r\0", 2)) != nullptr);
-                    EXPECT_EQ(find_line_end_or(begin, end, ','),
-                              first_of(begin, end, std::string_view("\n\r\0,", 4)));
-                    EXPECT_EQ(find_line_end_or(begin, end, '\x8A'),
-                              first_of(begin, end, std::string_view("\n\r\0\x8A", 4)));
+                    EXPECT_EQ(find_control_or(begin, end, ','),
+                              first_of(begin, end, controls + ','));
+                    EXPECT_EQ(find_control_or(begin, end, '\x8A'),
+                              first_of(begin, end, controls + '\x8A'));
                 }
             }
         }
