@@ -152,7 +152,7 @@ class LineCursor {
         const bool ended = size > 0 && data[size - 1] == '\n';
         line_data_ = data;
         line_size_ = ended ? size - 1 : size;
-        if (!source_.free_of_cr_and_nul() && io::holds_cr_or_nul(data, data + line_size_)) {
+        if (!source_.line_free_of_cr_and_nul(data, data + line_size_)) {
             state_ = refused_state();
         } else {
             state_ = ended ? LineState::whole : LineState::no_line_feed;

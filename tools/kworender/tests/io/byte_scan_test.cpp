@@ -1,7 +1,9 @@
 // The word-at-a-time searches of short byte runs against a plain loop over the same bytes:
 // every byte they look for, and bytes near them, at every place of runs of every length up to
-// past the point where the C library takes over.
+// past the point where the C library takes over; and a line source's answer, line by line,
+// to whether a line holds a carriage return or a NUL.
 #include "io/byte_scan.hpp"
+#include "io/line_source.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,33 @@ TEST(ByteScan, FindsWhatAPlainLoopFinds) {
                               first_of(begin, end, controls + ','));
                     EXPECT_EQ(find_control_or(begin, end, '\x8A'),
                               first_of(begin, end, controls + '\x8A'));
+                }
+            }
+        }
+    }
+}
+
+// Asked of every line, or of every third, the source answers for the line itself, whether
+// the byte lies before, at or after the point where it searches the rest of its bytes.
+TEST(LineSource, SaysOfEachLineWhetherItHoldsACarriageReturnOrANul) {
+    constexpr std::size_t LINES = 3 * LineSource::LINES_BEFORE_ONE_SEARCH;
+    for (const char byte : {'\r', '\0'}) {
+        for (std::size_t bad = 0; bad <= LINES; ++bad) { // LINES: no bad line
+            for (const std::size_t every : {std::size_t{1}, std::size_t{3}}) {
+                std::string text;
+                for (std::size_t i = 0; i < LINES; ++i) {
+                    text += i == bad ? std::string(".X 1") + byte + "2\n" : ".X 12\n";
+                }
+                TextLines lines = lines_of(text);
+                for (std::size_t i = 0; i < LINES; ++i) {
+                    const std::optional<std::string_view> line = lines.next_line();
+                    ASSERT_TRUE(line);
+                    if (i % every == 0) {
+                        EXPECT_EQ(lines.line_free_of_cr_and_nul(line->data(),
+                                                                line->data() + line->size()),
+                                  i != bad)
+                            << "line " << i << " of " << bad;
+                    }
                 }
             }
         }
