@@ -15,10 +15,12 @@ std::string printf_line(char key, int value, int min_digits) {
 }
 
 TEST(BlockWriter, NumberLinesAsPrintfWritesThem) {
-    // Both sides of every digit count, of the short path's limit, and of the sign.
-    const int values[] = {0,    1,     9,     10,     99,      100,     999,        1000,
-                          9999, 10000, 12345, 99999,  100000,  -1,      -5,         -9,
-                          -10,  -999,  -9999, -10000, INT_MAX, INT_MIN, INT_MIN + 1};
+    // Both sides of every digit count, of the short paths' limits, and of the sign; the
+    // field numbers of large pages with zeros within their last four digits.
+    const int values[] = {0,        1,        9,         10,      99,      100,        999,
+                          1000,     9999,     10000,     10009,   12345,   99999,      100000,
+                          99990001, 99999999, 100000000, -1,      -5,      -9,         -10,
+                          -999,     -9999,    -10000,    INT_MAX, INT_MIN, INT_MIN + 1};
     for (int min_digits : {1, 2, 4}) {
         kwo::BlockWriter block;
         std::string expected;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -134,6 +137,129 @@ TEST(Triangle, DirectionWithoutLetterWritesNothingButTakesNumber) {
         EXPECT_EQ(KWO_Render_Triangle(capture.out(), 100, 200, 0, 300, direction, 0, 0, 0, 0), 0);
         KWO_Render_Triangle(capture.out(), 100, 200, 0, 300, 0, 0, 0, 0, 0);
         EXPECT_EQ(capture.text(), arrow(83, 229, 0, 'R', "0002")) << "direction " << direction;
+    }
+}
+
+// The element numbers at every width and sign, across the edges where the writer changes how
+// it puts a number down (four digits, five and more, a sign), for each line of each element.
+// The expected blocks are spelled with printf, apart from the writer.
+std::string number_line(char key, int value, const char* format = "%d") {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, format, value);
+    return std::string(".") + key + " " + digits;
+}
+
+std::string field_number_line(int n) {
+    return number_line('N', n, "%04d");
+}
+
+// A layout position whose page position is page, with its origin.
+int layout_at(int page, int origin) {
+    return (page - origin) * 4;
+}
+
+TEST(Shapes, NumbersOfEveryWidthAndSign) {
+    const int widths[] = {-8134, -1000, -999, -10, -9, -1, 0, 1, 9, 10, 99, 100, 999, 1000, 2758};
+    const int field_numbers[] = {0,         1,         9999, 10000, 99999, 99999999, 100000000,
+                                 INT32_MAX, INT32_MIN, -1,   -999,  -1000, -10000};
+    auto written = [](int n, auto call) {
+        Capture capture;
+        // The number before n, INT32_MAX before INT32_MIN as the counter wraps.
+        KWO_Render_InitFieldNum(static_cast<int>(static_cast<unsigned>(n) - 1u));
+        call(capture.out());
+        return capture.text();
+    };
+    // Positions: BOX, LINE and ARROW at each page x and y.
+    for (int x : widths) {
+        const int x1 = layout_at(x, 58);
+        for (int y : {-8040, -1, 0, 9, 10, 999, 1000, 7343}) {
+            const int y1 = layout_at(y, 152);
+            EXPECT_EQ(written(1,
+                              [&](FILE* out) {
+                                  KWO_Render_Rect(out, x1, y1, x1 + 100, y1 + 4000, 0, 0, 10, 0, 1,
+                                                  0xC0C0C0);
+                              }),
+                      lines({"BOX", number_line('X', x), number_line('Y', y), ".W 25", ".H 1000",
+                             ".S 5", ".T 1", ".N 0001"}))
+                << "x " << x << " y " << y;
+            if (y1 > 0) {
+                EXPECT_EQ(written(1,
+                                  [&](FILE* out) {
+                                      KWO_Render_Rect(out, x1, y1, x1 + 2, y1 + 3996, 0, 0, 9, 0, 0,
+                                                      0);
+                                  }),
+                          lines({"LINE", number_line('X', x), number_line('Y', y), ".W 0", ".H 999",
+                                 ".T -1", ".N 0001"}))
+                    << "x " << x << " y " << y;
+            }
+            EXPECT_EQ(written(1,
+                              [&](FILE* out) {
+                                  KWO_Render_Triangle(out, x1, y1 - 50, 0, y1 - 10, 2, 0, 0, 0, 0);
+                              }),
+                      lines({"ARROW", number_line('X', x), number_line('Y', y), ".T 0", ".O D",
+                             ".N 0001"}))
+                << "x " << x << " y " << y;
+        }
+    }
+    // Extents up to 16383 (a 16-bit difference of 65532) and below zero (a line width below
+    // zero lets them through).
+    for (int e : {-8191, -1000, -999, -1, 0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 16383}) {
+        const int x1 = e < 0 ? 10800 : -32768;
+        EXPECT_EQ(written(1,
+                          [&](FILE* out) {
+                              KWO_Render_Rect(out, x1, 200, x1 + 4 * e, 600, 0, 0, -32768, 0, 0, 0);
+                          }),
+                  lines({"BOX", number_line('X', x1 / 4 + 58), ".Y 202", number_line('W', e),
+                         ".H 100", ".S 0", ".T -3275", ".N 0001"}))
+            << "w " << e;
+        const int y1 = e < 0 ? 32764 : -32768;
+        EXPECT_EQ(written(1,
+                          [&](FILE* out) {
+                              KWO_Render_Rect(out, 100, y1, 500, y1 + 4 * e, 0, 0, -32768, 0, 0, 0);
+                          }),
+                  lines({"BOX", ".X 83", number_line('Y', y1 / 4 + 152), ".W 100",
+                         number_line('H', e), ".S 0", ".T -3275", ".N 0001"}))
+            << "h " << e;
+    }
+    // Line widths for T: (m + 9) / 10 on a BOX, m / 10 - 1 on a LINE.
+    for (int m :
+         {-32768, -10009, -10000, -9990, -9980, -100, -11,  -10,  -9,    0,     9,     10,
+          19,     20,     99,     100,   109,   110,  9990, 9999, 10000, 10010, 10011, 31999}) {
+        EXPECT_EQ(written(1,
+                          [&](FILE* out) {
+                              KWO_Render_Rect(out, -32768, -32768, 32764, 32764, 0, 0, m, 0, 0, 0);
+                          }),
+                  lines({"BOX", ".X -8134", ".Y -8040", ".W 16383", ".H 16383", ".S 0",
+                         number_line('T', (m + 9) / 10), ".N 0001"}))
+            << "m " << m;
+        EXPECT_EQ(written(1,
+                          [&](FILE* out) {
+                              KWO_Render_Rect(out, 100, 200, 32100, 200 + std::min(m, 0), 0, 0, m,
+                                              0, 0, 0);
+                          }),
+                  lines({"LINE", ".X 83", ".Y 202", ".W 8000", ".H 0", number_line('T', m / 10 - 1),
+                         ".N 0001"}))
+            << "m " << m;
+    }
+    // Field numbers: at least four digits, zeros after the sign.
+    for (int n : field_numbers) {
+        const std::string n_line = field_number_line(n);
+        EXPECT_EQ(written(n,
+                          [&](FILE* out) {
+                              KWO_Render_Rect(out, 100, 200, 500, 600, 0, 0, 10, 0, 0, 0xDFDFDF);
+                          }),
+                  lines({"BOX", ".X 83", ".Y 202", ".W 100", ".H 100", ".S 5", ".T 1", n_line}))
+            << "n " << n;
+        EXPECT_EQ(
+            written(
+                n, [&](FILE* out) { KWO_Render_Rect(out, 100, 200, 500, 205, 0, 0, 10, 0, 0, 0); }),
+            lines({"LINE", ".X 83", ".Y 202", ".W 100", ".H 0", ".T 0", n_line}))
+            << "n " << n;
+        EXPECT_EQ(
+            written(n,
+                    [&](FILE* out) { KWO_Render_Triangle(out, 100, 200, 0, 401, 3, 0, 0, 0, 0); }),
+            lines({"ARROW", ".X 83", ".Y 222", ".T 1", ".O U", n_line}))
+            << "n " << n;
     }
 }
 

@@ -30,7 +30,11 @@ FormDirEntry decode_dir_entry(std::span<const uint8_t> entry) {
 } // namespace
 
 FormRecordReader::FormRecordReader(std::FILE* file)
-    : file_(file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(CAPACITY)) {}
+    : file_(file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(CAPACITY)) {
+    // The reader's buffer is the only one: the stream's own would copy the bytes once more
+    // and split every fread into two reads.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+}
 
 bool FormRecordReader::seek(uint32_t offset) {
     begin_ = end_ = 0;

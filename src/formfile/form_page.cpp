@@ -32,12 +32,12 @@ enum class RecordOutcome {
 // fields. Called without the exports' guard, running out of memory ends the page.
 void render_rect_record(CallOutput& out, std::span<const uint8_t> r) {
     using namespace format::rect;
-    ShortElement element;
-    render_rect(element, format::read_signed(r, x1), format::read_signed(r, y1),
-                format::read_signed(r, x2), format::read_signed(r, y2),
-                format::read_signed(r, line_width), format::read_signed(r, fill_mode),
-                format::read_field(r, colour), next_field_num());
-    out.append_element(element.view());
+    BlockWriter& block = out.block();
+    block.commit(render_rect(
+        block.room(SHORT_ELEMENT_ROOM), format::read_signed(r, x1), format::read_signed(r, y1),
+        format::read_signed(r, x2), format::read_signed(r, y2), format::read_signed(r, line_width),
+        format::read_signed(r, fill_mode), format::read_field(r, colour), next_field_num()));
+    out.end_element();
 }
 
 void render_text_record(int xml_envelope, CallOutput& out, std::span<const uint8_t> r) {
@@ -51,10 +51,11 @@ void render_text_record(int xml_envelope, CallOutput& out, std::span<const uint8
 
 void render_arrow_record(CallOutput& out, std::span<const uint8_t> r) {
     using namespace format::arrow;
-    ShortElement element;
-    render_arrow(element, format::read_signed(r, x), format::read_signed(r, y1),
-                 format::read_signed(r, y2), format::read_signed(r, direction), next_field_num());
-    out.append_element(element.view());
+    BlockWriter& block = out.block();
+    block.commit(render_arrow(block.room(SHORT_ELEMENT_ROOM), format::read_signed(r, x),
+                              format::read_signed(r, y1), format::read_signed(r, y2),
+                              format::read_signed(r, direction), next_field_num()));
+    out.end_element();
 }
 
 void render_element_record(int xml_envelope, CallOutput& out, uint8_t type,

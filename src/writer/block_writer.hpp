@@ -135,6 +135,12 @@ class LineWriter {
         } else if (value >= 0 && value < 10000 && min_digits <= 4) {
             end = put_small_number(digits, static_cast<uint32_t>(value), min_digits);
             put_key(at_, key); // after the digits: it covers their leading zeros
+        } else if (value >= 10000 && value < 100000000 && min_digits <= 5) {
+            // The field numbers of a large page: the digits above the last four, then those.
+            const auto high = static_cast<uint32_t>(value) / 10000;
+            end = put_small_number(digits, high, 1);
+            end = put_small_number(end, static_cast<uint32_t>(value) - high * 10000, 4);
+            put_key(at_, key);
         } else {
             put_key(at_, key);
             end = put_number(digits, value, min_digits);

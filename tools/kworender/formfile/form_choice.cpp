@@ -49,7 +49,12 @@ std::vector<const FormDirEntry*> choose_forms(const std::string& path, const Che
     for (const FormDirEntry* entry : chosen) {
         auto walk = walks.find(entry->offset);
         if (walk == walks.end()) {
-            walk = walks.emplace(entry->offset, walk_stream(file, entry->offset)).first;
+            // A sound stream, nearly always, is told by the lean walk; a full one says why not.
+            walk = walks
+                       .emplace(entry->offset, stream_reads_soundly(file, entry->offset)
+                                                   ? StreamSummary{}
+                                                   : walk_stream(file, entry->offset))
+                       .first;
         }
         if (walk->second.problem) {
             throw io::ToolError(path + ": " + walk_problem(*entry, walk->second));

@@ -6,6 +6,7 @@
 #include "io/tool_error.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -354,6 +355,64 @@ StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
             return walk;
         }
         offset += record.length;
+    }
+}
+
+namespace {
+
+// smallest_stream_length of every type: one lookup where stream_layout searches. Taken from
+// the layouts themselves, since the undefined behaviour sanitizer refuses the pointer test of
+// stream_layout in a constant expression.
+constexpr std::array<std::size_t, 256> SMALLEST_STREAM_LENGTHS = [] {
+    std::array<std::size_t, 256> lengths{};
+    lengths.fill(form_format::record_header::SIZE);
+    for (const form_format::RecordLayout& layout : form_format::STREAM_LAYOUTS) {
+        lengths[layout.type] = std::max(form_format::record_header::SIZE, layout.smallest_length);
+    }
+    return lengths;
+}();
+
+// Whether a record of each type ends a walk.
+constexpr std::array<bool, 256> ENDS_WALK = [] {
+    std::array<bool, 256> ends{};
+    for (std::size_t type = 0; type < ends.size(); ++type) {
+        const form_format::StreamRole role = form_format::stream_role(static_cast<uint8_t>(type));
+        ends[type] = role == form_format::StreamRole::end_of_form ||
+                     role == form_format::StreamRole::ends_walk;
+    }
+    return ends;
+}();
+
+} // namespace
+
+bool stream_reads_soundly(const CheckedFormFile& file, uint64_t offset) {
+    using form_format::record_header::SIZE;
+    for (;;) {
+        // The records that lie whole in one read are walked in place; the read is longer than
+        // any record, so one that does not fit in a read from its own offset is cut short.
+        const std::span<const uint8_t> bytes = file.bytes.read(offset, FormBytes::MAX_READ);
+        std::size_t at = 0;
+        while (bytes.size() - at >= SIZE) {
+            const std::span<const uint8_t> head = bytes.subspan(at, SIZE);
+            const auto type = static_cast<uint8_t>(
+                form_format::read_field(head, form_format::record_header::type));
+            const std::size_t length =
+                form_format::read_field(head, form_format::record_header::length);
+            if (length < SMALLEST_STREAM_LENGTHS[type]) {
+                return false;
+            }
+            if (bytes.size() - at < length) {
+                break;
+            }
+            if (ENDS_WALK[type]) {
+                return true;
+            }
+            at += length;
+        }
+        if (at == 0) {
+            return false;
+        }
+        offset += at;
     }
 }
 

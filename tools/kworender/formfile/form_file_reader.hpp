@@ -124,6 +124,11 @@ struct StreamSummary {
 StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
                           const std::function<void(const RecordSpan&)>& on_record = {});
 
+// Whether the stream at offset walks to its end with every record read soundly, told
+// without counting or describing anything: true means walk_stream finds no problem there;
+// false, that walk_stream has to say whether there is one.
+bool stream_reads_soundly(const CheckedFormFile& file, uint64_t offset);
+
 // Every entry's stream walked once per distinct offset, however many entries share it, each
 // record read handed to on_record (when given) in the order of the walks.
 class StreamSummaries {

@@ -132,11 +132,11 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
         {std::string("\x04\x01\x00\x00", 4), 0, 46, "record at offset 46 has length 0"},
         {std::string("\x09\x01\x02\x00", 4), 0, 46,
          "record at offset 46 has length 2, shorter than its 4-byte header"},
-        {record(2, std::string(20, '\0')), 0, 46,
+        {record(2, std::string(20, '\0')) + end_record(), 0, 46,
          "rect record at offset 46 has length 24, expected at least 32"},
-        {record(3, std::string(10, '\0')), 0, 46,
+        {record(3, std::string(10, '\0')) + end_record(), 0, 46,
          "text record at offset 46 has length 14, expected at least 20"},
-        {record(5, std::string(20, '\0')), 0, 46,
+        {record(5, std::string(20, '\0')) + end_record(), 0, 46,
          "arrow record at offset 46 has length 24, expected at least 28"},
     };
     for (const auto& c : cases) {
@@ -146,6 +146,9 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
             kworender::formfile::walk_stream(file, file.directory[0].offset);
         EXPECT_EQ(walk.records, c.records);
         EXPECT_EQ(walk.problem.value_or(""), c.problem);
+        // The lean walk that render checks with agrees on whether there is a problem.
+        EXPECT_EQ(kworender::formfile::stream_reads_soundly(file, file.directory[0].offset),
+                  !walk.problem);
         if (walk.problem) {
             EXPECT_EQ(walk.problem_offset, c.problem_offset);
         }
@@ -158,6 +161,7 @@ TEST(FormFileReader, AStreamOffsetPastTheEndIsAProblem) {
     const kworender::formfile::CheckedFormFile decoded = decode(file);
     EXPECT_EQ(kworender::formfile::walk_stream(decoded, decoded.directory[0].offset).problem,
               "no record at offset 100: the file ends at 50");
+    EXPECT_FALSE(kworender::formfile::stream_reads_soundly(decoded, decoded.directory[0].offset));
 }
 
 TEST(FormList, CountsEachKindAndShowsWhereAStreamBreaks) {
@@ -204,6 +208,15 @@ TEST(FormFileReader, AFileReadOnDemandReadsAsTheBytesInMemory) {
     EXPECT_TRUE(listing.problems.empty());
     EXPECT_EQ(kworender::formsource::dump_form_file(from_file).source,
               kworender::formsource::dump_form_file(in_memory).source);
+    for (const kworender::formfile::CheckedFormFile* file : {&from_file, &in_memory}) {
+        EXPECT_TRUE(kworender::formfile::stream_reads_soundly(*file, file->directory[0].offset));
+    }
+    // The same records cut off one byte before the end of the file, where the last read ends.
+    const std::string stream_bytes = bytes.substr(0, bytes.size() - 200000);
+    const kworender::formfile::CheckedFormFile cut = kworender::formfile::load_form_file(
+        dir.write("cut.vxo", stream_bytes.substr(0, stream_bytes.size() - 5)));
+    EXPECT_FALSE(kworender::formfile::stream_reads_soundly(cut, cut.directory[0].offset));
+    EXPECT_TRUE(kworender::formfile::walk_stream(cut, cut.directory[0].offset).problem);
 }
 
 // An entry may point anywhere a 32-bit offset reaches; the file is sparse, so only what is
