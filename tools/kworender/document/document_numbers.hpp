@@ -110,15 +110,17 @@ inline const char* read_number_line(const char* line, const char* end, char key,
     if (end - line < 12) { // ".K -" and the eight bytes loaded after it
         return nullptr;
     }
-    const std::uint64_t prefix =
-        '.' | std::uint64_t{static_cast<unsigned char>(key)} << 8 | std::uint64_t{' '} << 16;
-    const std::uint64_t word = scan::load(line);
-    if ((word & 0xFFFFFF) != prefix) {
+    // One xor takes ".K " to zeros and each digit after it to its value.
+    const std::uint64_t expected = '.' | std::uint64_t{static_cast<unsigned char>(key)} << 8 |
+                                   std::uint64_t{' '} << 16 | (scan::ONES * '0') << 24;
+    const std::uint64_t word = scan::load(line) ^ expected;
+    if ((word & 0xFFFFFF) != 0) {
         return nullptr;
     }
     // Most numbers have no sign and at most four digits, so the word holds the whole line:
-    // the bytes after ".K " as digit values, those past the word 0x30, which is no digit.
-    const std::uint64_t short_values = (word >> 24) ^ (scan::ONES * '0');
+    // the five bytes after ".K " as digit values (the zeros shifted in past them count as
+    // digits, so five digits or more go the long way).
+    const std::uint64_t short_values = word >> 24;
     const auto short_count = static_cast<unsigned>(
         std::countr_zero(((short_values + scan::ONES * 0x76) | short_values) & scan::HIGHS) / 8);
     const bool short_filled = short_count > 1 && (short_values & 0xFF) == 0;

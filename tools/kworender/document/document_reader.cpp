@@ -7,6 +7,7 @@
 #include "text_codec.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -350,6 +351,25 @@ constexpr ShortLine SHORT_KEYWORDS[] = {short_line(KEYWORDS[0]), short_line(KEYW
                                         short_line(KEYWORDS[4])};
 static_assert(std::size(KEYWORDS) == std::size(SHORT_KEYWORDS) + 1);
 
+// Which of SHORT_KEYWORDS a line may be, told by its first byte: each starts with a letter of
+// its own. -1 for none.
+constexpr auto SHORT_KEYWORD_BY_FIRST_BYTE = [] {
+    std::array<signed char, 256> index{};
+    index.fill(-1);
+    for (std::size_t i = 0; i < std::size(SHORT_KEYWORDS); ++i) {
+        index[SHORT_KEYWORDS[i].word & 0xFF] = static_cast<signed char>(i);
+    }
+    return index;
+}();
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(SHORT_KEYWORDS); ++i) {
+        if (SHORT_KEYWORD_BY_FIRST_BYTE[SHORT_KEYWORDS[i].word & 0xFF] != static_cast<int>(i)) {
+            return false; // two keywords start with the same letter
+        }
+    }
+    return true;
+}());
+
 // The block that the next line starts, the line taken, when it is one of SHORT_KEYWORDS and
 // lies whole in the bytes at hand, told by one load; other otherwise, and nothing taken.
 BlockStart take_unread_block_start(LineCursor& lines) {
@@ -360,14 +380,17 @@ BlockStart take_unread_block_start(LineCursor& lines) {
                 return 0;
             }
             const std::uint64_t word = io::byte_scan::load(at);
-            for (const ShortLine& keyword : SHORT_KEYWORDS) {
-                if ((word & keyword.mask) == keyword.word) {
-                    start = keyword.start;
-                    at += keyword.size;
-                    return 1;
-                }
+            const int index = SHORT_KEYWORD_BY_FIRST_BYTE[word & 0xFF];
+            if (index < 0) {
+                return 0;
             }
-            return 0;
+            const ShortLine& keyword = SHORT_KEYWORDS[index];
+            if ((word & keyword.mask) != keyword.word) {
+                return 0;
+            }
+            start = keyword.start;
+            at += keyword.size;
+            return 1;
         });
     }
     return start;
