@@ -55,24 +55,28 @@ TEST(BlockWriter, GrowsPastItsFirstBuffer) {
     EXPECT_EQ(block.view(), expected);
 }
 
-// One-byte forms copy eight bytes at a time when none of them changes: every byte value, at
-// every place of a word and of the short tail, must still come out in its form.
+// One-byte forms copy eight bytes at a time when none of them changes, and a run of four to
+// seven bytes as two words of four that overlap: every byte value, at every place of a word,
+// of the short tail and of a short run, must still come out in its form.
 TEST(BlockWriter, OneByteFormsChangeEveryByteWhereverItStands) {
     for (int value = 1; value <= 0xFF; ++value) {
         const char c = static_cast<char>(value);
         const char as_caller = (c == '\n' || c == '\r') ? ' ' : c;
         const char as_text = c == ',' ? '\x0F' : as_caller;
-        for (std::size_t at = 0; at < 19; ++at) {
-            std::string run(19, 'a');
-            run[at] = c;
-            kwo::BlockWriter block;
-            block.append_string(run, kwo::CALLER_PLAIN);
-            block.append_string(run, kwo::TEXT_PLAIN);
-            std::string caller(19, 'a');
-            caller[at] = as_caller;
-            std::string text(19, 'a');
-            text[at] = as_text;
-            ASSERT_EQ(block.view(), caller + text) << "byte " << value << " at " << at;
+        for (std::size_t size : {1u, 3u, 4u, 5u, 6u, 7u, 8u, 19u}) {
+            for (std::size_t at = 0; at < size; ++at) {
+                std::string run(size, 'a');
+                run[at] = c;
+                kwo::BlockWriter block;
+                block.append_string(run, kwo::CALLER_PLAIN);
+                block.append_string(run, kwo::TEXT_PLAIN);
+                std::string caller(size, 'a');
+                caller[at] = as_caller;
+                std::string text(size, 'a');
+                text[at] = as_text;
+                ASSERT_EQ(block.view(), caller + text)
+                    << "byte " << value << " at " << at << " of " << size;
+            }
         }
     }
 }

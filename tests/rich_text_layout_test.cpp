@@ -184,6 +184,33 @@ TEST(RichTextLayout, EnvelopeModeEscapesTheRun) {
               (std::vector<Text>{text(308, 676, 8, 0, "A\x0F " + MARK + "<b>")}));
 }
 
+// A run is escaped with one room for its whole element up to a few hundred bytes and in
+// pieces beyond: at every length around the change, and in runs made of several blocks, the
+// content is the same.
+TEST(RichTextLayout, EnvelopeRunsOfEveryLengthAlike) {
+    for (std::size_t size = 240; size <= 600; size += size < 270 ? 1 : 111) {
+        std::string run;
+        std::string escaped;
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = "a&b,\x96<"[i % 6];
+            run += c;
+            escaped += c == '&'      ? "&amp;"
+                       : c == ','    ? "\x9B"
+                       : c == '\x96' ? "-"
+                       : c == '<'    ? "&lt;"
+                                     : std::string(1, c);
+        }
+        EXPECT_EQ(lay_out(rich_text({{a(0x40) + l(1), run}}), {8, 0, 1}),
+                  (std::vector<Text>{text(308, 676, 8, 0, escaped)}))
+            << "size " << size;
+        EXPECT_EQ(
+            lay_out(rich_text({{a(0x40) + l(1), run}, {a(0x41), "x"}, {l(2), run}}), {8, 0, 1}),
+            (std::vector<Text>{text(308, 676, 8, 0, escaped + "\x9Ax"),
+                               text(308, 711, 8, 1, escaped)}))
+            << "size " << size << ", three blocks";
+    }
+}
+
 // Only bytes that reach the content as text become spaces: the layout still reads the frame
 // bytes and the trailing tab, and its own marks are written 0x9A. An operand 0x0C is a size,
 // and a 0x0C inside the text is text.
@@ -202,10 +229,12 @@ TEST(RichTextLayout, EnvelopeModeWritesControlTextBytesAsSpaces) {
                                                             text(488, 726, 12, 1, "\x0C")}));
 }
 
-// Short texts are searched and copied in words of eight bytes and overlapping pieces: every
-// length, before a terminator and before the end of the string, comes through whole.
+// Short texts are searched and copied in words of eight bytes and overlapping pieces, in one
+// pass while the string has enough bytes left: every length, before a terminator followed by
+// a long block or by a short one, and before the end of the string, comes through whole.
 TEST(RichTextLayout, TextsOfEveryShortLengthComeThroughWhole) {
-    for (std::size_t size = 1; size <= 40; ++size) {
+    const std::string last(70, 'z');
+    for (std::size_t size = 1; size <= 72; ++size) {
         std::string run;
         for (std::size_t i = 0; i < size; ++i) {
             run += static_cast<char>('a' + i % 26);
@@ -218,6 +247,10 @@ TEST(RichTextLayout, TextsOfEveryShortLengthComeThroughWhole) {
         EXPECT_EQ(lay_out(bytes.substr(0, bytes.size() - 1)),
                   (std::vector<Text>{text(308, 676, 8, 0, run), text(308, 711, 8, 0, run)}))
             << "size " << size << ", no terminator";
+        EXPECT_EQ(lay_out(rich_text({{a(0x40) + l(1), run}, {l(2), run}, {l(3), last}})),
+                  (std::vector<Text>{text(308, 676, 8, 0, run), text(308, 711, 8, 0, run),
+                                     text(308, 746, 8, 0, last)}))
+            << "size " << size << ", a long block after";
     }
 }
 

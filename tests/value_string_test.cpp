@@ -66,6 +66,36 @@ TEST(ValueString, EmitterRulesApply) {
                                                           "5"));
 }
 
+// Short plain values are written from a small array of their own, others through the call's
+// output: at every length, in both forms, the element is the same. Each value opens with a
+// letter, so the label rule keeps the kind's attribute.
+TEST(ValueString, EveryLengthAlike) {
+    const std::string pattern = "a,\n9&<\x0E\x96";
+    for (std::size_t size = 1; size <= 600; size += size < 40 ? 1 : 7) {
+        std::string text = "a";
+        std::string plain = "a";
+        std::string escaped = "a";
+        for (std::size_t i = 1; i < size; ++i) {
+            const char c = pattern[(i * 3 + size) % pattern.size()];
+            text += c;
+            plain += c == ',' ? "\x0F" : c == '\n' ? " " : std::string(1, c);
+            escaped += c == ','      ? "\x9B"
+                       : c == '\n'   ? " "
+                       : c == '&'    ? "&amp;"
+                       : c == '<'    ? "&lt;"
+                       : c == '\x0E' ? "\x9A"
+                       : c == '\x96' ? "-"
+                                     : std::string(1, c);
+        }
+        ASSERT_EQ(value(5, 0, text.c_str()), text_block(158, 376, 0, true, plain))
+            << "size " << size;
+        ASSERT_EQ(value(KIND_BOLD, 0, text.c_str()), text_block(158, 361, 1, false, plain))
+            << "size " << size;
+        ASSERT_EQ(value(5, 0, text.c_str(), 400, 800, 1), text_block(158, 376, 0, true, escaped))
+            << "size " << size;
+    }
+}
+
 TEST(ValueString, EmptyOrNullTextTakesANumber) {
     Capture capture;
     KWO_Render_InitFieldNum(0);

@@ -12,6 +12,7 @@
 #include "writer/field_number.hpp"
 #include "writer/layout_values.hpp"
 #include "writer/text_element.hpp"
+#include "writer/text_lines.hpp"
 #include "writer/word_bytes.hpp"
 
 #include "KWORenderMgmt.h"
@@ -100,8 +101,8 @@ struct RichTextLayout {
 };
 
 void write_pending_run(const RichTextLayout& s) {
-    emit_text_element(s.pending_x, s.pending_y, s.pending.size, s.first.attribute, s.n,
-                      s.pending_text.view(), {}, s.xml_envelope, s.out);
+    emit_text_run(s.pending_x, s.pending_y, s.pending.size, s.first.attribute, s.n,
+                  s.pending_text.view(), s.xml_envelope, s.out);
 }
 
 void flush(RichTextLayout& s) {
@@ -242,11 +243,43 @@ struct BlockText {
     uint8_t last_byte; // the pending run's last byte now, 0 when the run is empty
 };
 
+// A text of fewer than SHORT_TEXT bytes, with SHORT_TEXT bytes of the stream from pos on, is
+// searched and copied in one pass, eight bytes at a time: the usual block.
+constexpr std::size_t SHORT_TEXT = 64;
+
 // Appends the block's text, from pos up to its terminator or the end of the stream. The run's
 // last byte is read from the stream when the block added any: the run was just copied, and
 // reading the copy back would wait for the copy's stores.
+
 BlockText append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
     const auto rest = stream.subspan(pos);
+    if (rest.size() >= SHORT_TEXT) {
+        constexpr uint64_t ONES = 0x0101010101010101u;
+        constexpr uint64_t HIGHS = 0x8080808080808080u;
+        // The words are stored before they are tested: the bytes past the terminator are
+        // left beyond the run's end, which commit sets.
+        char* at = s.pending_text.room(SHORT_TEXT);
+        for (std::size_t k = 0; k < SHORT_TEXT; k += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, rest.data() + k, 8);
+            std::memcpy(at + k, &word, 8);
+            const uint64_t zeros = (word - ONES) & ~word & HIGHS;
+            if (zeros != 0) {
+                // The first flagged byte is the first zero, or on a big-endian machine may
+                // come just before it.
+                std::size_t length = k + static_cast<std::size_t>(first_flagged_byte(zeros));
+                while (rest[length] != BLOCK_TERMINATOR) {
+                    ++length;
+                }
+                s.pending_text.commit(at + length);
+                const uint8_t last_byte = length != 0 ? rest[length - 1]
+                                          : s.pending_text.empty()
+                                              ? uint8_t{0}
+                                              : static_cast<uint8_t>(s.pending_text.back());
+                return {pos + length + 1, last_byte};
+            }
+        }
+    }
     const std::size_t length = terminator_offset(rest);
     const bool terminated = length < rest.size();
     copy_text(s.pending_text, rest.first(length));

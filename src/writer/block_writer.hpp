@@ -10,6 +10,7 @@
 #include "word_bytes.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -62,24 +63,57 @@ class BlockWriter {
         return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     }
 
-  private:
-    // Eight bytes at a time are copied whole, then the few among them that the form may
-    // change are looked up in its table; the last eight end at the last byte and may overlap
-    // the eight before, which are written again the same way. (A table lookup for every byte
-    // alone is vectorised into a gather that stalls on its own stores.)
+    // Writes bytes in form at at, which has room for them; returns the end. Eight bytes at a
+    // time are copied whole, then the few among them that the form may change are looked up
+    // in its table; the last eight end at the last byte and may overlap the eight before,
+    // which are written again the same way. (A table lookup for every byte alone is
+    // vectorised into a gather that stalls on its own stores.)
+    // Writes bytes in an escaped form at at, which has room for bytes.size() *
+    // MAX_ESCAPED_SIZE + 8 bytes (a word is stored whole near the end); returns the end.
+    static char* put_string(char* at, std::string_view bytes, const EscapedForm& form) noexcept;
+
     static char* put_string(char* at, std::string_view bytes, const ByteForm& form) noexcept {
         const char* from = bytes.data();
         const std::size_t size = bytes.size();
         if (size < 8) {
-            for (std::size_t k = 0; k < size; ++k) {
-                at[k] = form[from[k]];
-            }
-            return at + size;
+            return put_short_string(at, from, size, form);
         }
         for (std::size_t k = 0; k + 8 < size; k += 8) {
             put_word(at + k, from + k, form);
         }
         put_word(at + size - 8, from + size - 8, form);
+        return at + size;
+    }
+
+  private:
+    // Fewer than eight bytes: from four on, two four-byte copies that may overlap, tested as
+    // one word (a value string or a short run is mostly this); below four, byte by byte.
+    static char* put_short_string(char* at, const char* from, std::size_t size,
+                                  const ByteForm& form) noexcept {
+        if (size < 4) {
+            for (std::size_t k = 0; k < size; ++k) {
+                at[k] = form[from[k]];
+            }
+            return at + size;
+        }
+        const std::size_t tail = size - 4;
+        uint32_t head_bytes = 0;
+        uint32_t tail_bytes = 0;
+        std::memcpy(&head_bytes, from, 4);
+        std::memcpy(&tail_bytes, from + tail, 4);
+        std::memcpy(at, &head_bytes, 4);
+        std::memcpy(at + tail, &tail_bytes, 4);
+        // The two halves in memory order, so that a flag's byte is 0 to 3 in the head and 4
+        // to 7 in the tail.
+        const uint64_t word = std::endian::native == std::endian::little
+                                  ? uint64_t{tail_bytes} << 32 | head_bytes
+                                  : uint64_t{head_bytes} << 32 | tail_bytes;
+        for (uint64_t flags = form.may_change(word); flags != 0; flags &= flags - 1) {
+            const int k = byte_of_lowest_flag(flags);
+            const std::size_t byte =
+                k < 4 ? static_cast<std::size_t>(k) : tail + static_cast<std::size_t>(k - 4);
+            at[byte] = form[from[byte]];
+        }
         return at + size;
     }
     static void put_word(char* at, const char* from, const ByteForm& form) noexcept {

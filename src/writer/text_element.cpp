@@ -2,20 +2,14 @@
 
 #include "block_writer.hpp"
 #include "layout_values.hpp"
-#include "page_mapping.hpp"
+#include "text_lines.hpp"
 
-#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace kwo {
-namespace {
 
-bool is_blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
-// A run such as 12, 12a or 1b, with any marks among it, is a line label and is written bold
-// (or plain when an odd number of marks has switched it). Anything else keeps its attribute.
-int32_t label_attribute(std::string_view text, int32_t attribute) {
+int32_t label_attribute(std::string_view text, int32_t attribute) noexcept {
     bool toggled = false;
     bool seen_digit = false;
     for (char c : text) {
@@ -33,41 +27,49 @@ int32_t label_attribute(std::string_view text, int32_t attribute) {
     return toggled ? ATTRIBUTE_PLAIN : ATTRIBUTE_BOLD;
 }
 
-int32_t text_size(int32_t h) {
-    return (h == 7 || h == 10) ? 8 : h;
+char* text_lines::put_any_number(char* at, int32_t value, int min_digits) noexcept {
+    constexpr int MAX_INT_DIGITS = 11; // "-2147483648"
+    char* end = std::to_chars(at, at + MAX_INT_DIGITS, value).ptr;
+    const auto length = end - at;
+    if (length >= min_digits) {
+        return end;
+    }
+    // Zeros go between the sign and the digits (-5 gives -005): the digits move right.
+    const std::ptrdiff_t sign = value < 0 ? 1 : 0;
+    const std::ptrdiff_t zeros = min_digits - length;
+    std::memmove(at + sign + zeros, at + sign, static_cast<std::size_t>(length - sign));
+    std::memset(at + sign, '0', static_cast<std::size_t>(zeros));
+    return at + min_digits;
 }
-
-} // namespace
 
 void emit_text_element(int32_t x, int32_t y, int32_t h, int32_t attribute, int32_t n,
                        std::string_view text, std::string_view style, int xml_envelope,
                        CallOutput& out) {
-    if (is_blank(text)) {
+    // A run with no style is written as the rich text layout writes its runs.
+    if (style.empty()) {
+        emit_text_run(x, y, h, attribute, n, text, xml_envelope, out);
+        return;
+    }
+    if (!text_run_attribute(text, attribute)) {
         return;
     }
     BlockWriter& block = out.block();
-    LineWriter(block, 7)
-        .keyword("TEXT")
-        .number('X', to_page_x(x))
-        .number('Y', to_page_text_y(y))
-        .number('H', text_size(h))
-        .number('B', label_attribute(text, attribute) - ATTRIBUTE_PLAIN)
-        .text('A', "0")
-        .number('N', n, 4);
     const bool envelope = envelope_on(xml_envelope);
-    if (!style.empty() && envelope) {
+    // Plain, the whole element takes one room check; escaped, its content may grow up to
+    // MAX_ESCAPED_SIZE times and goes on in pieces.
+    const std::size_t plain_size = envelope ? 0 : plain_text_lines_size(style.size(), text.size());
+    char* at = put_text_head(block.room(MAX_TEXT_HEAD_SIZE + plain_size), x, y, h, attribute, n);
+    if (!envelope) {
+        at = put_text_line(at, 'S', style, CALLER_PLAIN);
+        block.commit(put_text_line(at, 'E', text, TEXT_PLAIN));
+    } else {
+        block.commit(at);
         block.append(".S ");
         block.append_string(style, CALLER_XML);
         block.append('\n');
-    } else if (!style.empty()) {
-        block.property_text('S', style);
-    }
-    if (envelope) {
         block.append(".E ");
         block.append_string(text, TEXT_ENVELOPE);
         block.append('\n');
-    } else {
-        block.property_text('E', text, TEXT_PLAIN);
     }
     out.end_element();
 }

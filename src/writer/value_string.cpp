@@ -3,9 +3,12 @@
 #include "field_number.hpp"
 #include "layout_values.hpp"
 #include "text_element.hpp"
+#include "text_lines.hpp"
 
 #include "KWORenderMgmt.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 namespace kwo {
@@ -16,24 +19,39 @@ constexpr int32_t VALUE_KIND_SHIFTED = 0x2001010A;
 constexpr std::string_view VALUE_STYLE = "10CN";
 constexpr int32_t VALUE_SIZE = 8;
 
+// The style line as both forms write it: no byte of the name is one that either changes.
+constexpr std::string_view VALUE_STYLE_LINE = ".S 10CN\n";
+static_assert(VALUE_STYLE_LINE.substr(3, VALUE_STYLE.size()) == VALUE_STYLE);
+constexpr bool written_as_it_is(std::string_view name) {
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const Escaped& escaped = CALLER_XML.bytes[byte];
+        if (CALLER_PLAIN.bytes[byte] != c || escaped.size != 1 || escaped.bytes[0] != c) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(written_as_it_is(VALUE_STYLE));
+
+// Values of up to this many bytes are written plain from a small array on the stack, with no
+// call output: most values are a few dozen bytes.
+constexpr std::size_t SHORT_VALUE_SIZE = 240;
+
 struct ValuePlacement {
     int32_t attribute;
-    std::string_view style;
+    std::string_view style; // VALUE_STYLE or empty
     int32_t dx;
     int32_t dy;
 };
 
+// The offset of VALUE_KIND_SHIFTED by variant, the last for every variant from 5 on. Looked
+// up: variants come in any order, and jumps on them would be mispredicted.
+constexpr uint32_t LAST_VARIANT = 5;
+constexpr int32_t SHIFTED_OFFSETS[LAST_VARIANT + 1] = {120, 120, 50, -50, -50, -200};
+
 int32_t shifted_offset(uint32_t variant) {
-    if (variant <= 1) {
-        return 120;
-    }
-    if (variant == 2) {
-        return 50;
-    }
-    if (variant <= 4) {
-        return -50;
-    }
-    return -200;
+    return SHIFTED_OFFSETS[std::min(variant, LAST_VARIANT)];
 }
 
 ValuePlacement value_placement(int32_t kind, uint32_t variant) {
@@ -46,14 +64,38 @@ ValuePlacement value_placement(int32_t kind, uint32_t variant) {
     return {ATTRIBUTE_PLAIN, VALUE_STYLE, 0, 0};
 }
 
-// One value string into out. Kept out of the export's guard, so that the guard's lambda stays
-// small and inline instead of storing every parameter for a call.
+// A value through the call's output: in the envelope, or a long one.
+[[gnu::noinline]] void render_value_through_output(int xml_envelope, FILE* out, int32_t x,
+                                                   int32_t y, const ValuePlacement& place,
+                                                   std::string_view value, int32_t n) {
+    CallOutput output(out);
+    emit_text_element(x, y, VALUE_SIZE, place.attribute, n, value, place.style, xml_envelope,
+                      output);
+}
+
+// One value string into out, in one fwrite. Kept out of the export's guard, so that the guard's
+// lambda stays small and inline instead of storing every parameter for a call.
 int render_value_string(int xml_envelope, FILE* out, int x, int y, int32_t kind, uint32_t variant,
                         const char* text, int32_t n) {
     const ValuePlacement place = value_placement(kind, variant);
-    CallOutput output(out);
-    emit_text_element(low16(x) + place.dx, low16(y) + place.dy, VALUE_SIZE, place.attribute, n,
-                      text, place.style, xml_envelope, output);
+    const std::string_view value = text;
+    const int32_t value_x = low16(x) + place.dx;
+    const int32_t value_y = low16(y) + place.dy;
+    if (envelope_on(xml_envelope) || value.size() > SHORT_VALUE_SIZE) {
+        render_value_through_output(xml_envelope, out, value_x, value_y, place, value, n);
+        return 0;
+    }
+    int32_t attribute = place.attribute;
+    if (!text_run_attribute(value, attribute)) {
+        return 0;
+    }
+    char bytes[MAX_TEXT_HEAD_SIZE + plain_text_lines_size(VALUE_STYLE.size(), SHORT_VALUE_SIZE)];
+    char* at = put_text_head(bytes, value_x, value_y, VALUE_SIZE, attribute, n);
+    // The style line is stored either way and kept only when the kind has a style.
+    std::copy(VALUE_STYLE_LINE.begin(), VALUE_STYLE_LINE.end(), at);
+    at += place.style.empty() ? 0 : VALUE_STYLE_LINE.size();
+    at = put_text_line(at, 'E', value, TEXT_PLAIN);
+    std::fwrite(bytes, 1, static_cast<std::size_t>(at - bytes), out);
     return 0;
 }
 

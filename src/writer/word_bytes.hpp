@@ -19,4 +19,25 @@ constexpr int first_flagged_byte(uint64_t flags) noexcept {
                                                       : std::countl_zero(flags) / 8;
 }
 
+// flags without the flag of its first flagged byte (one flag bit per byte, as above).
+constexpr uint64_t without_first_flag(uint64_t flags) noexcept {
+    if (std::endian::native == std::endian::little) {
+        return flags & (flags - 1);
+    }
+    return flags & ~(uint64_t{1} << (63 - std::countl_zero(flags)));
+}
+
+// The flags of the bytes of a word from memory position first on (0 to 7).
+constexpr uint64_t flags_from(uint64_t flags, int first) noexcept {
+    const int bits = 8 * first;
+    return std::endian::native == std::endian::little ? flags & (~uint64_t{0} << bits)
+                                                      : flags & (~uint64_t{0} >> bits);
+}
+
+// The bytes of a word from memory position first on (0 to 7), moved to the front.
+constexpr uint64_t bytes_from(uint64_t word, int first) noexcept {
+    const int bits = 8 * first;
+    return std::endian::native == std::endian::little ? word >> bits : word << bits;
+}
+
 } // namespace kwo
