@@ -5,8 +5,13 @@
 #include "formfile/form_rendering.hpp"
 #include "io/atomic_output.hpp"
 #include "io/form_file_input.hpp"
+#include "io/tool_error.hpp"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 namespace kworender {
@@ -23,18 +28,59 @@ struct RenderRequest {
     std::string language;
 };
 
+// Whether OUT is a regular file or none yet: what io::AtomicOutput writes to a temporary file
+// and puts in place only once all is written, so that nothing of a broken document reaches it.
+bool may_be_replaced(const std::string& target) {
+    if (target == "-") {
+        return false;
+    }
+    std::error_code ignored;
+    const std::filesystem::file_type type = std::filesystem::status(target, ignored).type();
+    return type == std::filesystem::file_type::regular ||
+           type == std::filesystem::file_type::not_found;
+}
+
 void run_render(const RenderRequest& options) {
+    const std::string target = options.output.empty() ? "-" : options.output;
     io::refuse_output_over_inputs(options.output, {options.path});
     const io::FormFileInput input(options.path);
     const formfile::CheckedFormFile file = formfile::load_form_file(input.path(), input.name());
+    const formfile::FirstOfNames first = formfile::first_of_names(file);
     const std::vector<const formfile::FormDirEntry*> forms =
-        formfile::choose_forms(input.name(), file, options.forms);
-    io::AtomicOutput output(options.output.empty() ? "-" : options.output);
-    output.write_unbuffered();
-    formfile::write_form_document(output.stream(), input, forms,
-                                  {options.envelope, options.title, options.language,
-                                   options.user_guid, options.password_guid});
-    output.commit();
+        formfile::name_forms(input.name(), file, first, options.forms);
+    const auto check = [&] { formfile::check_forms(input.name(), file, first, forms); };
+    const formfile::DocumentFrame frame{options.envelope, options.title, options.language,
+                                        options.user_guid, options.password_guid};
+    if (!may_be_replaced(target)) {
+        // Written in place: a broken stream is found before the first byte goes out.
+        check();
+        io::AtomicOutput output(target);
+        output.write_unbuffered();
+        formfile::write_form_document(output.stream(), input, forms, frame);
+        output.commit();
+        return;
+    }
+    // A target replaced only once all is written lets the library's own result decide, with
+    // no walk of the streams before it; they are walked, for the same messages and warnings
+    // in the same order, only when it refuses one or the target cannot be opened.
+    std::optional<io::AtomicOutput> output;
+    try {
+        output.emplace(target);
+    } catch (const io::ToolError&) {
+        check();
+        throw;
+    }
+    const bool checked = !output->replaces_target();
+    if (checked) {
+        check();
+    }
+    output->write_unbuffered();
+    formfile::write_form_document(output->stream(), input, forms, frame,
+                                  checked ? std::function<void()>{} : check);
+    if (!checked) {
+        formfile::warn_unreachable_forms(input.name(), first, forms);
+    }
+    output->commit();
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "io/tool_error.hpp"
 
 #include <string_view>
-#include <unordered_map>
 
 namespace kworender::formfile {
 namespace {
@@ -16,16 +15,31 @@ std::string lower_case(std::string_view name) {
     return lower;
 }
 
+// The library looks forms up by name, so a later entry of the same name is out of its
+// reach: its page shows the first one.
+void warn_if_unreachable(const std::string& path, const FirstOfNames& first,
+                         const FormDirEntry& entry) {
+    if (const FormDirEntry* reached = first.at(lower_case(entry.name)); reached != &entry) {
+        io::report(path + ": warning: entry " + std::to_string(entry.index) + " \"" +
+                   display_name(entry) + "\" renders as entry " + std::to_string(reached->index) +
+                   ", the first of that name");
+    }
+}
+
 } // namespace
 
-std::vector<const FormDirEntry*> choose_forms(const std::string& path, const CheckedFormFile& file,
-                                              const std::vector<std::string>& names) {
-    // The first entry of each name, as the library finds it: without regard to ASCII case.
-    std::unordered_map<std::string, const FormDirEntry*> first_named;
-    first_named.reserve(file.directory.size());
+FirstOfNames first_of_names(const CheckedFormFile& file) {
+    FirstOfNames first;
+    first.reserve(file.directory.size());
     for (const FormDirEntry& entry : file.directory) {
-        first_named.try_emplace(lower_case(entry.name), &entry);
+        first.try_emplace(lower_case(entry.name), &entry);
     }
+    return first;
+}
+
+std::vector<const FormDirEntry*> name_forms(const std::string& path, const CheckedFormFile& file,
+                                            const FirstOfNames& first,
+                                            const std::vector<std::string>& names) {
     std::vector<const FormDirEntry*> chosen;
     if (names.empty()) {
         for (const FormDirEntry& entry : file.directory) {
@@ -33,8 +47,8 @@ std::vector<const FormDirEntry*> choose_forms(const std::string& path, const Che
         }
     }
     for (const std::string& name : names) {
-        const auto found = first_named.find(lower_case(name));
-        if (found == first_named.end()) {
+        const auto found = first.find(lower_case(name));
+        if (found == first.end()) {
             throw io::ToolError(path + ": " + missing_form_message(file, name));
         }
         chosen.push_back(found->second);
@@ -44,6 +58,11 @@ std::vector<const FormDirEntry*> choose_forms(const std::string& path, const Che
                             " forms to render, more than the " + std::to_string(MAX_PAGES_PER_RUN) +
                             " pages of one run (name the forms to render)");
     }
+    return chosen;
+}
+
+void check_forms(const std::string& path, const CheckedFormFile& file, const FirstOfNames& first,
+                 const std::vector<const FormDirEntry*>& chosen) {
     // Only the streams chosen are walked, each once however many entries share it.
     std::unordered_map<uint32_t, StreamSummary> walks;
     for (const FormDirEntry* entry : chosen) {
@@ -59,14 +78,22 @@ std::vector<const FormDirEntry*> choose_forms(const std::string& path, const Che
         if (walk->second.problem) {
             throw io::ToolError(path + ": " + walk_problem(*entry, walk->second));
         }
-        // The library looks forms up by name, so a later entry of the same name is out of
-        // its reach: its page shows the first one.
-        if (const FormDirEntry* first = first_named.at(lower_case(entry->name)); first != entry) {
-            io::report(path + ": warning: entry " + std::to_string(entry->index) + " \"" +
-                       display_name(*entry) + "\" renders as entry " +
-                       std::to_string(first->index) + ", the first of that name");
-        }
+        warn_if_unreachable(path, first, *entry);
     }
+}
+
+void warn_unreachable_forms(const std::string& path, const FirstOfNames& first,
+                            const std::vector<const FormDirEntry*>& chosen) {
+    for (const FormDirEntry* entry : chosen) {
+        warn_if_unreachable(path, first, *entry);
+    }
+}
+
+std::vector<const FormDirEntry*> choose_forms(const std::string& path, const CheckedFormFile& file,
+                                              const std::vector<std::string>& names) {
+    const FirstOfNames first = first_of_names(file);
+    std::vector<const FormDirEntry*> chosen = name_forms(path, file, first, names);
+    check_forms(path, file, first, chosen);
     return chosen;
 }
 

@@ -32,6 +32,10 @@ class AtomicOutput {
 
     std::FILE* stream() const { return stream_; }
 
+    // Whether the output goes to a temporary file that only commit() puts in the target's
+    // place: until then the target stays as it was, whatever was written.
+    bool replaces_target() const { return !temporary_.empty(); }
+
     // Makes the stream unbuffered before anything is written to it, for a command whose
     // writer hands it large pieces (the library writes a form page about 60 KiB at a time):
     // each goes to the system at once, where a buffer would only copy it once more.
