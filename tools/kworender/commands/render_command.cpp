@@ -55,7 +55,7 @@ void run_render(const RenderRequest& options) {
         // Written in place: a broken stream is found before the first byte goes out.
         check();
         io::AtomicOutput output(target);
-        output.write_unbuffered();
+        output.buffer_for_large_writes();
         formfile::write_form_document(output.stream(), input, forms, frame);
         output.commit();
         return;
@@ -74,7 +74,7 @@ void run_render(const RenderRequest& options) {
     if (checked) {
         check();
     }
-    output->write_unbuffered();
+    output->buffer_for_large_writes();
     formfile::write_form_document(output->stream(), input, forms, frame,
                                   checked ? std::function<void()>{} : check);
     if (!checked) {

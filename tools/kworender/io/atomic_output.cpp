@@ -15,9 +15,9 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #else
 #define WIN32_LEAN_AND_MEAN
@@ -237,8 +237,30 @@ void refuse_output_over_inputs(const std::string& output,
     }
 }
 
-void AtomicOutput::write_unbuffered() {
-    std::setvbuf(stream_, nullptr, _IONBF, 0);
+namespace {
+
+bool is_regular_file(std::FILE* stream) {
+#ifndef _WIN32
+    struct stat info {};
+    return fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode);
+#else
+    struct _stat64 info {};
+    return _fstat64(_fileno(stream), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+#endif
+}
+
+} // namespace
+
+void AtomicOutput::buffer_for_large_writes() {
+    if (!is_regular_file(stream_)) {
+        std::setvbuf(stream_, nullptr, _IONBF, 0);
+        return;
+    }
+    static char buffer[std::size_t{1} << 20];
+    static bool given = false;
+    if (!given) {
+        given = std::setvbuf(stream_, buffer, _IOFBF, sizeof buffer) == 0;
+    }
 }
 
 void AtomicOutput::write(std::string_view bytes) {

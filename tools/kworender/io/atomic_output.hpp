@@ -36,10 +36,14 @@ class AtomicOutput {
     // place: until then the target stays as it was, whatever was written.
     bool replaces_target() const { return !temporary_.empty(); }
 
-    // Makes the stream unbuffered before anything is written to it, for a command whose
-    // writer hands it large pieces (the library writes a form page about 60 KiB at a time):
-    // each goes to the system at once, where a buffer would only copy it once more.
-    void write_unbuffered();
+    // Sets the stream's buffer before anything is written to it, for a command whose writer
+    // hands it large pieces (the library writes a form page about 60 KiB at a time). A
+    // regular file gets a buffer of a mebibyte, as a file system takes a few large writes
+    // much faster than many; anything else (a pipe, a terminal, a device) none, so that each
+    // piece goes to the system at once rather than through one more copy. The mebibyte stays
+    // for the process's life, as standard output is flushed at its exit, so only the first
+    // output a process asks it for gets it.
+    void buffer_for_large_writes();
 
     // Writes bytes; throws ToolError naming the output when they cannot be written.
     void write(std::string_view bytes);
