@@ -4,6 +4,7 @@
 
 #include "block_writer.hpp"
 #include "call_output.hpp"
+#include "digit_pairs.hpp"
 #include "layout_values.hpp"
 #include "page_mapping.hpp"
 #include "string_forms.hpp"
@@ -62,17 +63,6 @@ namespace text_lines {
 // Each line's key goes out together with the line feed that ends the line before it, as
 // four bytes ("\n.X ").
 using LineKey = char[5];
-
-inline constexpr char DIGIT_PAIRS[] = "00010203040506070809"
-                                      "10111213141516171819"
-                                      "20212223242526272829"
-                                      "30313233343536373839"
-                                      "40414243444546474849"
-                                      "50515253545556575859"
-                                      "60616263646566676869"
-                                      "70717273747576777879"
-                                      "80818283848586878889"
-                                      "90919293949596979899";
 
 // Any value, zero-filled as printf's "%0*d" fills it (the sign counts as a character). Rare:
 // a position off the page or a field number past 9999.
