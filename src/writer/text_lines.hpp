@@ -100,42 +100,50 @@ inline char* put_keyed_small_number(char* at, const LineKey& key, int32_t value)
 } // namespace text_lines
 
 // "TEXT" and its lines up to ".N", line feed included, for a run at layout position (x, y)
-// with size code h: at most MAX_TEXT_HEAD_SIZE bytes. The usual head (positions and field
-// number below 10000, a size and a bold digit) goes a word at a time: a number, its line feed
-// and the next key in one store, the last lines in three; the last store writes four bytes
-// past the head, within MAX_TEXT_HEAD_SIZE.
+// with size code h, a line at a time: at most MAX_TEXT_HEAD_SIZE bytes, none written past
+// them.
+inline char* put_text_head_by_lines(char* at, int32_t x, int32_t y, int32_t h, int32_t attribute,
+                                    int32_t n) noexcept {
+    using namespace text_lines;
+    // Size codes 7 and 10 are written as 8.
+    const int32_t size = (h == 7 || h == 10) ? 8 : h;
+    std::memcpy(at, "TEXT", 4);
+    at = put_keyed_number(at + 4, "\n.X ", to_page_x(x), 1);
+    at = put_keyed_number(at, "\n.Y ", to_page_text_y(y), 1);
+    at = put_keyed_small_number(at, "\n.H ", size);
+    at = put_keyed_small_number(at, "\n.B ", attribute - ATTRIBUTE_PLAIN);
+    std::memcpy(at, "\n.A 0", 5);
+    at = put_keyed_number(at + 5, "\n.N ", n, 4);
+    *at = '\n';
+    return at + 1;
+}
+
+// The same head, the usual one (positions and field number below 10000, a size and a bold
+// digit) a word at a time: a number, its line feed and the next key in one store, the last
+// lines in three; the last store writes four bytes past the head, within MAX_TEXT_HEAD_SIZE.
 inline char* put_text_head(char* at, int32_t x, int32_t y, int32_t h, int32_t attribute,
                            int32_t n) noexcept {
-    using namespace text_lines;
     // Size codes 7 and 10 are written as 8.
     const int32_t size = (h == 7 || h == 10) ? 8 : h;
     const int32_t bold = attribute - ATTRIBUTE_PLAIN;
     const int32_t page_x = to_page_x(x);
     const int32_t page_y = to_page_text_y(y);
-    if (line_words::AVAILABLE && line_words::all_below_10000(page_x, page_y, n) &&
-        static_cast<uint32_t>(size) < 10 && static_cast<uint32_t>(bold) < 10) {
-        using namespace line_words;
-        at = store(at, word_of("TEXT\n.X ", 8), 8);
-        at = put_number(at, static_cast<uint32_t>(page_x), next_key('Y'));
-        at = put_number(at, static_cast<uint32_t>(page_y), next_key('H'));
-        // The size digit, "\n.B ", the bold digit, "\n.A 0\n.N ", the four digits of n, "\n".
-        at = store(at,
-                   word_of("0\n.B 0\n.", 8) + static_cast<uint32_t>(size) +
-                       (uint64_t{static_cast<uint32_t>(bold)} << 40),
-                   8);
-        const uint32_t digits = four_digits(static_cast<uint32_t>(n));
-        at = store(at, word_of("A 0\n.N ", 7) | uint64_t{digits} << 56, 8);
-        return store(at, digits >> 8 | uint32_t{'\n'} << 24, 4);
+    if (!line_words::AVAILABLE || !line_words::all_below_10000(page_x, page_y, n) ||
+        static_cast<uint32_t>(size) >= 10 || static_cast<uint32_t>(bold) >= 10) {
+        return put_text_head_by_lines(at, x, y, h, attribute, n);
     }
-    std::memcpy(at, "TEXT", 4);
-    at = put_keyed_number(at + 4, "\n.X ", page_x, 1);
-    at = put_keyed_number(at, "\n.Y ", page_y, 1);
-    at = put_keyed_small_number(at, "\n.H ", size);
-    at = put_keyed_small_number(at, "\n.B ", bold);
-    std::memcpy(at, "\n.A 0", 5);
-    at = put_keyed_number(at + 5, "\n.N ", n, 4);
-    *at = '\n';
-    return at + 1;
+    using namespace line_words;
+    at = store(at, word_of("TEXT\n.X ", 8), 8);
+    at = put_number(at, static_cast<uint32_t>(page_x), next_key('Y'));
+    at = put_number(at, static_cast<uint32_t>(page_y), next_key('H'));
+    // The size digit, "\n.B ", the bold digit, "\n.A 0\n.N ", the four digits of n, "\n".
+    at = store(at,
+               word_of("0\n.B 0\n.", 8) + static_cast<uint32_t>(size) +
+                   (uint64_t{static_cast<uint32_t>(bold)} << 40),
+               8);
+    const uint32_t digits = four_digits(static_cast<uint32_t>(n));
+    at = store(at, word_of("A 0\n.N ", 7) | uint64_t{digits} << 56, 8);
+    return store(at, digits >> 8 | uint32_t{'\n'} << 24, 4);
 }
 // The word head: "TEXT\n.X " and two numbers with their keys, eight bytes each at most, the
 // last lines in twenty bytes, and the last store's four bytes past them.
