@@ -166,7 +166,9 @@ void finish_first_block(RichTextLayout& s) {
 // A tab that ends a block's text moves to the next tab stop. last_byte is the pending run's
 // last byte.
 void apply_trailing_tab(RichTextLayout& s, uint8_t last_byte) {
-    if (s.pending_text.empty() || last_byte != TAB) {
+    // The byte first: it is in a register, and only a tab leads on (a run that ends in one is
+    // never empty).
+    if (last_byte != TAB || s.pending_text.empty()) {
         return;
     }
     s.pending_text.pop_back();
