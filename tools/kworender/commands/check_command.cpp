@@ -18,8 +18,8 @@ CheckResult check_document(const std::string& path) {
     io::LineInput input(path);
     // Counted as read: a document of any size needs only its longest line.
     document::DocumentTally tally;
-    const document::ReadResult result = document::visit_document(
-        input.source(), document::tally_visitor(tally), document::MAX_REPORTED_ERRORS);
+    const document::ReadResult result =
+        document::tally_document(input.source(), tally, document::MAX_REPORTED_ERRORS);
     const std::string& name = input.name();
     document::throw_read_errors(result, name);
     CheckResult checked{document::check_summary(tally), {}};

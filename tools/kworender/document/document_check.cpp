@@ -7,30 +7,11 @@ std::string counted(std::size_t count, const char* singular, const char* plural)
     return std::to_string(count) + ' ' + (count == 1 ? singular : plural);
 }
 
-struct Counter {
-    ElementCounts& counts;
-    void operator()(const Box&) const { ++counts.boxes; }
-    void operator()(const Line&) const { ++counts.lines; }
-    void operator()(const Arrow&) const { ++counts.arrows; }
-    void operator()(const Text&) const { ++counts.texts; }
-};
-
 } // namespace
 
 DocumentVisitor tally_visitor(DocumentTally& tally) {
-    return {[&tally](std::optional<int32_t> number) {
-                ++tally.pages;
-                if (number) {
-                    ++tally.page_blocks;
-                }
-            },
-            [&tally](Element&& element) {
-                // Only the first page can lack a PAGE block.
-                if (tally.page_blocks == 0) {
-                    ++tally.elements_before_first_page;
-                }
-                std::visit(Counter{tally.elements}, element);
-            }};
+    return {[&tally](std::optional<int32_t> number) { tally.count_page(number); },
+            [&tally](Element&& element) { tally.count_element(element); }};
 }
 
 std::string check_summary(const DocumentTally& tally) {

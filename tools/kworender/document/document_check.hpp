@@ -4,6 +4,7 @@
 
 #include "document.hpp"
 #include "document_reader.hpp"
+#include "document_tally.hpp"
 
 #include <cstddef>
 #include <string>
@@ -11,25 +12,8 @@
 
 namespace kworender::document {
 
-struct ElementCounts {
-    std::size_t boxes = 0;
-    std::size_t lines = 0;
-    std::size_t arrows = 0;
-    std::size_t texts = 0;
-
-    std::size_t total() const { return boxes + lines + arrows + texts; }
-    bool operator==(const ElementCounts&) const = default;
-};
-
-// What check says of a document's pages, counted as they are read, so that none is kept.
-struct DocumentTally {
-    std::size_t pages = 0;
-    std::size_t page_blocks = 0;                // the pages that start with a PAGE block
-    std::size_t elements_before_first_page = 0; // on the page without a PAGE block
-    ElementCounts elements;
-};
-
-// A visitor for visit_document that counts into tally, which must outlive it.
+// A visitor for visit_document that counts into tally, which must outlive it (tally_document
+// counts the same, faster).
 DocumentVisitor tally_visitor(DocumentTally& tally);
 
 // "ok: 2 pages, 7 elements (2 BOX, 1 LINE, 1 ARROW, 3 TEXT)"

@@ -78,6 +78,7 @@ constexpr Property<Element> letter(char key, char Element::*member, std::string_
 // optional ".S" style line and its ".E" content follow these.
 template <typename Element>
 struct ElementFormat {
+    using ElementType = Element;
     std::string_view keyword;
     std::span<const Property<Element>> properties;
 };

@@ -46,6 +46,11 @@ void append_number(std::string& out, int32_t value, int min_digits) {
     out.append(digits, sign);
 }
 
+const char* read_long_number_line(const char* line, int min_digits, int32_t& value) {
+    const bool negative = line[3] == '-';
+    return read_digits_line(line + (negative ? 4 : 3), negative, min_digits, value);
+}
+
 std::string number_text(int32_t value, int min_digits) {
     std::string text;
     append_number(text, value, min_digits);

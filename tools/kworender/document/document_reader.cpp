@@ -2,11 +2,17 @@
 
 #include "document/document_numbers.hpp"
 #include "document_format.hpp"
+#include "io/byte_scan.hpp"
 #include "line_cursor.hpp"
 #include "text_codec.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <span>
+#include <type_traits>
+#include <utility>
 
 namespace kworender::document {
 namespace {
@@ -30,8 +36,15 @@ std::string number_line(char key, int min_digits) {
 }
 
 int32_t read_number(LineCursor& lines, char key, int min_digits = 1) {
-    const auto value = lines.value_after(property_prefix(key));
     int32_t number = 0;
+    if (lines.take_unread_lines([&](const char*& at, const char* end) -> std::size_t {
+            const char* line_feed = read_number_line(at, end, key, min_digits, number);
+            at = line_feed ? line_feed + 1 : at;
+            return line_feed ? 1 : 0;
+        }) == 1) {
+        return number;
+    }
+    const auto value = lines.value_after(property_prefix(key));
     if (!value || !read_document_number(*value, min_digits, number)) {
         lines.fail_expected(number_line(key, min_digits));
         return 0;
@@ -46,17 +59,24 @@ void expect_lines(LineCursor& lines, std::span<const std::string_view> expected)
     }
 }
 
+// Takes the line of a value found at column offset, or fails that line for a refused byte in
+// the value (failure).
+void take_value_line(LineCursor& lines, const std::optional<DecodeFailure>& failure,
+                     std::size_t column_offset, std::string_view what) {
+    if (failure) {
+        lines.fail("expected " + std::string(what) + ", found at column " +
+                   std::to_string(column_offset + failure->offset + 1) + " a byte that " +
+                   "is written otherwise (" + failure->reason + ")");
+        return;
+    }
+    lines.advance();
+}
+
 // Decodes a value found on the next line at column offset; a refused byte fails that line.
 std::string decoded_value(LineCursor& lines, Decoded&& decoded, std::size_t column_offset,
                           std::string_view what) {
-    if (decoded.failure) {
-        lines.fail("expected " + std::string(what) + ", found at column " +
-                   std::to_string(column_offset + decoded.failure->offset + 1) + " a byte that " +
-                   "is written otherwise (" + decoded.failure->reason + ")");
-        return {};
-    }
-    lines.advance();
-    return std::move(decoded.text);
+    take_value_line(lines, decoded.failure, column_offset, what);
+    return decoded.failure ? std::string() : std::move(decoded.text);
 }
 
 // A caller string between open and close on one line.
@@ -117,11 +137,59 @@ std::string listed(std::string_view letters) {
     return list;
 }
 
-// The property lines of an element whose keyword line was just taken.
-template <typename Element>
-Element read_properties(LineCursor& lines, const format::ElementFormat<Element>& element_format) {
+// Reads the property line at the start of the bytes from at to end into element and moves
+// at past it, when the line is one of the good lines of the property_index-th property of
+// element_format and lies whole before end; false otherwise, for a line to be read the slow
+// way, which gives the verdict. The property is known when this is compiled, so each line
+// is read by code of its own.
+template <const auto& element_format, std::size_t property_index, typename Element>
+bool read_unread_property(Element& element, const char*& at, const char* end) {
+    constexpr const format::Property<Element>& property = element_format.properties[property_index];
+    const char* line_feed = nullptr;
+    if constexpr (property.kind == format::PropertyKind::number) {
+        line_feed =
+            read_number_line(at, end, property.key, property.digits, element.*property.number);
+    } else if constexpr (property.kind == format::PropertyKind::fixed) {
+        line_feed = LineCursor::line_feed_after(at, end, property.line);
+    } else {
+        if (end - at >= 5 && at[0] == '.' && at[1] == property.key && at[2] == ' ' &&
+            at[4] == '\n' && property.line.find(at[3]) != std::string_view::npos) {
+            element.*property.letter = at[3];
+            line_feed = at + 4;
+        }
+    }
+    if (!line_feed) {
+        return false;
+    }
+    at = line_feed + 1;
+    return true;
+}
+
+// The count of property lines read straight from the bytes at hand, in order, up to the
+// first that is not.
+template <const auto& element_format, typename Element, std::size_t... property_index>
+std::size_t read_unread_properties(Element& element, const char*& at, const char* end,
+                                   std::index_sequence<property_index...>) {
+    std::size_t taken = 0;
+    (void)(... &&
+           (read_unread_property<element_format, property_index>(element, at, end) && ++taken));
+    return taken;
+}
+
+// The property lines of an element whose keyword line was just taken: as many as lie whole
+// in the bytes at hand read straight from them, the rest line by line.
+template <const auto& element_format>
+auto read_properties(LineCursor& lines) {
+    using Element = typename std::remove_cvref_t<decltype(element_format)>::ElementType;
     Element element;
-    for (const format::Property<Element>& property : element_format.properties) {
+    constexpr std::size_t count = std::size(element_format.properties);
+    const std::size_t taken =
+        lines.take_unread_lines([&](const char*& at, const char* end) -> std::size_t {
+            return read_unread_properties<element_format>(element, at, end,
+                                                          std::make_index_sequence<count>());
+        });
+    const std::span<const format::Property<Element>> properties = element_format.properties;
+    for (const format::Property<Element>& property : properties.subspan(taken)) {
         switch (property.kind) {
         case format::PropertyKind::number:
             element.*property.number = read_number(lines, property.key, property.digits);
@@ -146,44 +214,80 @@ Element read_properties(LineCursor& lines, const format::ElementFormat<Element>&
     return element;
 }
 
+// For LineCursor::take_unread_lines: a TEXT element's ".E" line with content in plain form
+// that holds no refused byte, nor a control byte (a line may not hold some of them, and
+// content seldom holds any).
+std::size_t take_plain_content_line(const char*& at, const char* end) {
+    if (end - at < 4 || at[0] != '.' || at[1] != 'E' || at[2] != ' ') {
+        return 0;
+    }
+    const char* line_end = io::find_control_or(at + 3, end, PLAIN_CONTENT_REFUSED);
+    if (!line_end || *line_end != '\n') {
+        return 0;
+    }
+    at = line_end + 1;
+    return 1;
+}
+
+// With keep_strings false the style name and the content are checked and left empty.
+template <bool keep_strings>
 Text read_text(LineCursor& lines, ContentForm form) {
-    Text text = read_properties(lines, format::TEXT_FORMAT);
+    Text text = read_properties<format::TEXT_FORMAT>(lines);
+    if constexpr (!keep_strings) {
+        // Plain content with no refused byte, read straight from the bytes at hand: what
+        // the line holds need not be looked at again.
+        if (form == ContentForm::plain && lines.take_unread_lines(take_plain_content_line) == 1) {
+            return text;
+        }
+    }
     // An empty style name is written as no ".S" line at all.
+    bool has_style = false;
     if (const auto style = lines.value_after(".S ")) {
         if (style->empty()) {
             lines.fail_expected("\".S <style name>\"");
             return text;
         }
-        text.style = decoded_value(lines, decode_caller_string(*style, form), 3, "a style name");
+        has_style = true;
+        if constexpr (keep_strings) {
+            text.style =
+                decoded_value(lines, decode_caller_string(*style, form), 3, "a style name");
+        } else {
+            take_value_line(lines, caller_string_refusal(*style, form), 3, "a style name");
+        }
         if (lines.failed()) {
             return text;
         }
     }
     const auto content = lines.value_after(".E ");
     if (!content) {
-        lines.fail_expected(text.style.empty() ? "\".S <style name>\" or \".E <content>\""
-                                               : "\".E <content>\"");
+        lines.fail_expected(has_style ? "\".E <content>\""
+                                      : "\".S <style name>\" or \".E <content>\"");
         return text;
     }
     const char* what = form == ContentForm::envelope ? "TEXT content in envelope form"
                                                      : "TEXT content in plain form";
-    text.content = decoded_value(lines, decode_text_content(*content, form), 3, what);
+    if constexpr (keep_strings) {
+        text.content = decoded_value(lines, decode_text_content(*content, form), 3, what);
+    } else {
+        take_value_line(lines, text_content_refusal(*content, form), 3, what);
+    }
     return text;
 }
 
 // What a line that starts a block starts; known before the line goes.
 enum class BlockStart { box, line, arrow, text, page, end, other };
 
+struct Keyword {
+    std::string_view line;
+    BlockStart start;
+};
+constexpr Keyword KEYWORDS[] = {
+    {format::BOX, BlockStart::box},     {format::LINE, BlockStart::line},
+    {format::ARROW, BlockStart::arrow}, {format::TEXT, BlockStart::text},
+    {format::PAGE, BlockStart::page},   {format::END.front(), BlockStart::end}};
+
 BlockStart block_start(std::string_view line) {
     // Told apart by length and first letter, then compared whole.
-    struct Keyword {
-        std::string_view line;
-        BlockStart start;
-    };
-    static constexpr Keyword KEYWORDS[] = {
-        {format::BOX, BlockStart::box},     {format::LINE, BlockStart::line},
-        {format::ARROW, BlockStart::arrow}, {format::TEXT, BlockStart::text},
-        {format::PAGE, BlockStart::page},   {format::END.front(), BlockStart::end}};
     for (const Keyword& keyword : KEYWORDS) {
         // A byte loop: for a few bytes, a call to memcmp costs more than the comparing.
         if (line.size() != keyword.line.size() || line.empty() ||
@@ -201,40 +305,148 @@ BlockStart block_start(std::string_view line) {
     return BlockStart::other;
 }
 
-// The element whose keyword line was just taken.
-Element read_element(LineCursor& lines, BlockStart keyword, ContentForm form) {
+// Reads the element whose keyword line was just taken and hands it to hand_over, as its own
+// type (Box, Line, Arrow or Text).
+template <bool keep_strings, typename HandOver>
+void read_element(LineCursor& lines, BlockStart keyword, ContentForm form, HandOver&& hand_over) {
     switch (keyword) {
     case BlockStart::box:
-        return read_properties(lines, format::BOX_FORMAT);
+        hand_over(read_properties<format::BOX_FORMAT>(lines));
+        return;
     case BlockStart::line:
-        return read_properties(lines, format::LINE_FORMAT);
+        hand_over(read_properties<format::LINE_FORMAT>(lines));
+        return;
     case BlockStart::arrow:
-        return read_properties(lines, format::ARROW_FORMAT);
+        hand_over(read_properties<format::ARROW_FORMAT>(lines));
+        return;
     default:
-        return read_text(lines, form);
+        hand_over(read_text<keep_strings>(lines, form));
+        return;
     }
 }
 
+// A keyword line of up to seven bytes and its line feed as the low bytes of a word loaded
+// from where the line starts (io::byte_scan::load), with the mask of those bytes.
+struct ShortLine {
+    std::uint64_t word = 0;
+    std::uint64_t mask = 0;
+    std::size_t size = 0; // with the line feed
+    BlockStart start = BlockStart::other;
+};
+
+constexpr ShortLine short_line(const Keyword& keyword) {
+    ShortLine line{0, 0, keyword.line.size() + 1, keyword.start};
+    for (std::size_t i = 0; i < line.size; ++i) {
+        const auto byte =
+            static_cast<unsigned char>(i < keyword.line.size() ? keyword.line[i] : '\n');
+        line.word |= std::uint64_t{byte} << (8 * i);
+        line.mask |= std::uint64_t{0xFF} << (8 * i);
+    }
+    return line;
+}
+
+// The keyword lines that start a page or an element; ASCIIDATAAPPR is read the slow way.
+constexpr ShortLine SHORT_KEYWORDS[] = {short_line(KEYWORDS[0]), short_line(KEYWORDS[1]),
+                                        short_line(KEYWORDS[2]), short_line(KEYWORDS[3]),
+                                        short_line(KEYWORDS[4])};
+static_assert(std::size(KEYWORDS) == std::size(SHORT_KEYWORDS) + 1);
+
+// Which of SHORT_KEYWORDS a line may be, told by its first byte: each starts with a letter of
+// its own. -1 for none.
+constexpr auto SHORT_KEYWORD_BY_FIRST_BYTE = [] {
+    std::array<signed char, 256> index{};
+    index.fill(-1);
+    for (std::size_t i = 0; i < std::size(SHORT_KEYWORDS); ++i) {
+        index[SHORT_KEYWORDS[i].word & 0xFF] = static_cast<signed char>(i);
+    }
+    return index;
+}();
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(SHORT_KEYWORDS); ++i) {
+        if (SHORT_KEYWORD_BY_FIRST_BYTE[SHORT_KEYWORDS[i].word & 0xFF] != static_cast<int>(i)) {
+            return false; // two keywords start with the same letter
+        }
+    }
+    return true;
+}());
+
+// The block that the next line starts, the line taken, when it is one of SHORT_KEYWORDS and
+// lies whole in the bytes at hand, told by one load; other otherwise, and nothing taken.
+BlockStart take_unread_block_start(LineCursor& lines) {
+    BlockStart start = BlockStart::other;
+    if constexpr (io::byte_scan::BY_WORDS) {
+        lines.take_unread_lines([&start](const char*& at, const char* end) -> std::size_t {
+            if (end - at < 8) {
+                return 0;
+            }
+            const std::uint64_t word = io::byte_scan::load(at);
+            const int index = SHORT_KEYWORD_BY_FIRST_BYTE[word & 0xFF];
+            if (index < 0) {
+                return 0;
+            }
+            const ShortLine& keyword = SHORT_KEYWORDS[index];
+            if ((word & keyword.mask) != keyword.word) {
+                return 0;
+            }
+            start = keyword.start;
+            at += keyword.size;
+            return 1;
+        });
+    }
+    return start;
+}
+
+// What a document's pages are handed to: the caller's DocumentVisitor, which is given every
+// string, or a tally, which needs none.
+struct CallerVisitor {
+    static constexpr bool keeps_strings = true;
+    const DocumentVisitor& visitor;
+    void page(std::optional<int32_t> number) const { visitor.page(number); }
+    template <typename Kind>
+    void element(Kind&& element) const {
+        visitor.element(Element(std::forward<Kind>(element)));
+    }
+};
+
+struct TallyVisitor {
+    static constexpr bool keeps_strings = false;
+    DocumentTally& tally;
+    void page(std::optional<int32_t> number) const { tally.count_page(number); }
+    template <typename Kind>
+    void element(const Kind& element) const {
+        tally.count_element(element);
+    }
+};
+
 // page_started stays with the caller, since reading resumes here after each error.
-void read_pages(LineCursor& lines, const DocumentVisitor& visitor, ContentForm form,
-                bool& page_started) {
-    while (const auto next = lines.peek()) {
-        const BlockStart keyword = block_start(*next);
-        if (keyword == BlockStart::end) {
-            return;
+template <typename Visitor>
+void read_pages(LineCursor& lines, const Visitor& visitor, ContentForm form, bool& page_started) {
+    for (;;) {
+        BlockStart keyword = take_unread_block_start(lines);
+        if (keyword == BlockStart::other) {
+            const auto next = lines.peek();
+            if (!next) {
+                return;
+            }
+            keyword = block_start(*next);
+            if (keyword == BlockStart::end) {
+                return;
+            }
+            if (keyword != BlockStart::other) {
+                lines.advance();
+            }
         }
         if (keyword == BlockStart::page) {
-            lines.advance();
             visitor.page(read_page_number(lines));
             page_started = true;
         } else if (keyword != BlockStart::other) {
-            lines.advance();
-            Element element = read_element(lines, keyword, form);
-            if (!page_started) {
-                visitor.page(std::nullopt);
-                page_started = true;
-            }
-            visitor.element(std::move(element));
+            read_element<Visitor::keeps_strings>(lines, keyword, form, [&](auto&& element) {
+                if (!page_started) {
+                    visitor.page(std::nullopt);
+                    page_started = true;
+                }
+                visitor.element(std::forward<decltype(element)>(element));
+            });
         } else {
             lines.fail_expected("\"PAGE\", \"BOX\", \"LINE\", \"ARROW\", \"TEXT\" or " +
                                 quoted_line(format::END.front()));
@@ -259,27 +471,10 @@ bool keep_error(LineCursor& lines, ReadResult& result, std::size_t max_errors) {
 constexpr std::string_view RESUME_LINES[] = {format::PAGE,  format::BOX,  format::LINE,
                                              format::ARROW, format::TEXT, format::END.front()};
 
-} // namespace
-
-ReadResult read_document(std::string_view bytes, std::size_t max_errors) {
-    return read_document(io::lines_of(bytes), max_errors);
-}
-
-ReadResult read_document(io::LineSource& source, std::size_t max_errors) {
-    std::vector<Page> pages;
-    const DocumentVisitor keep_pages{
-        [&pages](std::optional<int32_t> number) {
-            pages.push_back(Page{number, {}});
-        },
-        [&pages](Element&& element) { pages.back().elements.push_back(std::move(element)); }};
-    ReadResult result = visit_document(source, keep_pages, max_errors);
-    result.document.pages = std::move(pages);
-    return result;
-}
-
-ReadResult visit_document(io::LineSource& source, const DocumentVisitor& visitor,
-                          std::size_t max_errors) {
+template <typename Visitor>
+ReadResult read_pages_into(io::LineSource& source, const Visitor& visitor, std::size_t max_errors) {
     LineCursor lines(source);
+
     ReadResult result;
     // A host that opened its stream "w" on Windows had every line feed written as CR LF: one
     // problem with its cure, not a failure on each line and a false one at the end.
@@ -317,6 +512,33 @@ ReadResult visit_document(io::LineSource& source, const DocumentVisitor& visitor
         keep_error(lines, result, max_errors);
     }
     return result;
+}
+
+} // namespace
+
+ReadResult read_document(std::string_view bytes, std::size_t max_errors) {
+    return read_document(io::lines_of(bytes), max_errors);
+}
+
+ReadResult read_document(io::LineSource& source, std::size_t max_errors) {
+    std::vector<Page> pages;
+    const DocumentVisitor keep_pages{
+        [&pages](std::optional<int32_t> number) {
+            pages.push_back(Page{number, {}});
+        },
+        [&pages](Element&& element) { pages.back().elements.push_back(std::move(element)); }};
+    ReadResult result = visit_document(source, keep_pages, max_errors);
+    result.document.pages = std::move(pages);
+    return result;
+}
+
+ReadResult visit_document(io::LineSource& source, const DocumentVisitor& visitor,
+                          std::size_t max_errors) {
+    return read_pages_into(source, CallerVisitor{visitor}, max_errors);
+}
+
+ReadResult tally_document(io::LineSource& source, DocumentTally& tally, std::size_t max_errors) {
+    return read_pages_into(source, TallyVisitor{tally}, max_errors);
 }
 
 } // namespace kworender::document

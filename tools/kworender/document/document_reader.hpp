@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document.hpp"
+#include "document_tally.hpp"
 
 #include "io/line_source.hpp"
 
@@ -56,6 +57,15 @@ ReadResult visit_document(io::LineSource& lines, const DocumentVisitor& visitor,
 inline ReadResult visit_document(io::LineSource&& lines, const DocumentVisitor& visitor,
                                  std::size_t max_errors = 1) {
     return visit_document(lines, visitor, max_errors);
+}
+
+// Reads as visit_document does with a visitor that counts into tally, with the same result
+// and counts, but builds nothing of an element it need not: the strings of TEXT elements are
+// checked, not decoded.
+ReadResult tally_document(io::LineSource& lines, DocumentTally& tally, std::size_t max_errors = 1);
+inline ReadResult tally_document(io::LineSource&& lines, DocumentTally& tally,
+                                 std::size_t max_errors = 1) {
+    return tally_document(lines, tally, max_errors);
 }
 
 } // namespace kworender::document

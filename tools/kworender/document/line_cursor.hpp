@@ -41,8 +41,47 @@ class LineCursor {
     // holds.
     bool ends_in_crlf();
 
+    // Lets read_lines(at, end) read lines straight from the bytes at hand, from at (the
+    // next line's first byte) to end, and takes the lines it read: it moves at past them,
+    // each with its line feed, and gives back their count. The lines after them are read as
+    // any other. For lines that a reader knows by their first bytes, so that no line feed
+    // need be searched for.
+    template <typename ReadLines>
+    std::size_t take_unread_lines(ReadLines&& read_lines) {
+        if (fetched_ || failed()) {
+            return 0;
+        }
+        const char* at = source_.unread();
+        const std::size_t taken = read_lines(at, source_.unread_end());
+        if (taken > 0) {
+            source_.take_through(at - 1, taken);
+            line_number_ += taken;
+        }
+        return taken;
+    }
+    // Takes the next line when it is exactly line and lies whole in the bytes at hand; false
+    // otherwise, nothing taken.
+    bool take_unread_line(std::string_view line) {
+        return take_unread_lines([line](const char*& at, const char* end) -> std::size_t {
+                   const char* line_feed = line_feed_after(at, end, line);
+                   at = line_feed ? line_feed + 1 : at;
+                   return line_feed ? 1 : 0;
+               }) == 1;
+    }
+    // The line feed after line when the bytes from at (before end) are line and a line feed.
+    static const char* line_feed_after(const char* at, const char* end, std::string_view line) {
+        if (end - at <= static_cast<std::ptrdiff_t>(line.size()) ||
+            !same_bytes({at, line.size()}, line) || at[line.size()] != '\n') {
+            return nullptr;
+        }
+        return at + line.size();
+    }
+
     // Takes the next line when it is exactly line; a failure otherwise.
     void expect(std::string_view line) {
+        if (take_unread_line(line)) {
+            return;
+        }
         const auto next = peek();
         if (next && same_bytes(*next, line)) {
             advance();
@@ -113,7 +152,7 @@ class LineCursor {
         const bool ended = size > 0 && data[size - 1] == '\n';
         line_data_ = data;
         line_size_ = ended ? size - 1 : size;
-        if (!source_.free_of_cr_and_nul() && io::holds_cr_or_nul(data, data + line_size_)) {
+        if (!source_.line_free_of_cr_and_nul(data, data + line_size_)) {
             state_ = refused_state();
         } else {
             state_ = ended ? LineState::whole : LineState::no_line_feed;

@@ -26,7 +26,7 @@ constexpr auto XML_ENTITIES = std::to_array<Escape>({
 });
 
 // The comma separates values for a document's reader, so content never holds a raw one.
-constexpr auto PLAIN_CONTENT = std::to_array<Escape>({{',', "\x0F"}});
+constexpr auto PLAIN_CONTENT = std::to_array<Escape>({{PLAIN_CONTENT_REFUSED, "\x0F"}});
 
 constexpr auto ENVELOPE_CONTENT = std::to_array<Escape>({
     {TOGGLE_MARK, "\x9A"},
@@ -142,28 +142,38 @@ void encode(std::string& out, std::string_view value, std::span<const Escape> es
     }
 }
 
+// Decodes into decoded.text, or with keep_text false only looks for the first refused byte.
+template <bool keep_text>
 Decoded decode(std::string_view encoded, const EscapeSet& set) {
     const std::span<const Escape> escapes = set.escapes;
     Decoded decoded;
-    decoded.text.reserve(encoded.size());
+    if constexpr (keep_text) {
+        decoded.text.reserve(encoded.size());
+    }
     for (std::size_t i = 0; i < encoded.size();) {
         std::size_t run = i;
         while (run < encoded.size() && !set.looked_at[static_cast<unsigned char>(encoded[run])]) {
             ++run;
         }
-        decoded.text.append(encoded, i, run - i);
+        if constexpr (keep_text) {
+            decoded.text.append(encoded, i, run - i);
+        }
         i = run;
         if (i == encoded.size()) {
             break;
         }
         if (const Escape* escape = escape_starting(escapes, encoded.substr(i))) {
-            decoded.text += escape->byte;
+            if constexpr (keep_text) {
+                decoded.text += escape->byte;
+            }
             i += escape->written.size();
         } else if (const Escape* refused = escape_of(escapes, encoded[i])) {
             decoded.failure = DecodeFailure{i, refusal(*refused)};
             return decoded;
         } else {
-            decoded.text += encoded[i];
+            if constexpr (keep_text) {
+                decoded.text += encoded[i];
+            }
             ++i;
         }
     }
@@ -177,7 +187,11 @@ void append_caller_string(std::string& out, std::string_view value, ContentForm 
 }
 
 Decoded decode_caller_string(std::string_view encoded, ContentForm form) {
-    return decode(encoded, caller_string_escapes(form));
+    return decode<true>(encoded, caller_string_escapes(form));
+}
+
+std::optional<DecodeFailure> caller_string_refusal(std::string_view encoded, ContentForm form) {
+    return decode<false>(encoded, caller_string_escapes(form)).failure;
 }
 
 void append_text_content(std::string& out, std::string_view content, ContentForm form) {
@@ -185,7 +199,11 @@ void append_text_content(std::string& out, std::string_view content, ContentForm
 }
 
 Decoded decode_text_content(std::string_view encoded, ContentForm form) {
-    return decode(encoded, text_content_escapes(form));
+    return decode<true>(encoded, text_content_escapes(form));
+}
+
+std::optional<DecodeFailure> text_content_refusal(std::string_view encoded, ContentForm form) {
+    return decode<false>(encoded, text_content_escapes(form)).failure;
 }
 
 } // namespace kworender::document

@@ -28,9 +28,17 @@ struct Decoded {
 // & < > " ' as entities and every control byte but tab as a space.
 void append_caller_string(std::string& out, std::string_view value, ContentForm form);
 Decoded decode_caller_string(std::string_view encoded, ContentForm form);
+// What decode_caller_string would fail for, found without building the text.
+std::optional<DecodeFailure> caller_string_refusal(std::string_view encoded, ContentForm form);
+
+// The one byte that TEXT content in plain form never holds as it is (the comma separates
+// values, so it is written as 0x0F): plain content without it is never refused.
+inline constexpr char PLAIN_CONTENT_REFUSED = ',';
 
 // TEXT content after ".E ".
 void append_text_content(std::string& out, std::string_view content, ContentForm form);
 Decoded decode_text_content(std::string_view encoded, ContentForm form);
+// What decode_text_content would fail for, found without building the text.
+std::optional<DecodeFailure> text_content_refusal(std::string_view encoded, ContentForm form);
 
 } // namespace kworender::document

@@ -25,6 +25,11 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
     return zero_bytes(word ^ (ONES * byte));
 }
 
+// The high bit of each byte of word below limit (at most 0x80), exact up to the lowest.
+constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned char limit) {
+    return (word - ONES * limit) & ~word & HIGHS;
+}
+
 inline std::uint64_t load(const char* at) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
@@ -55,6 +60,28 @@ inline const char* find_line_feed(const char* begin, const char* end) {
     }
     for (; begin != end; ++begin) {
         if (*begin == '\n') {
+            return begin;
+        }
+    }
+    return nullptr;
+}
+
+// The first control byte (below 0x20: line feeds, carriage returns and NULs among them) or
+// stop in [begin, end), or nullptr: where a line of text ends, or may go wrong.
+inline const char* find_control_or(const char* begin, const char* end, char stop) {
+    if constexpr (byte_scan::BY_WORDS) {
+        const auto stop_byte = static_cast<unsigned char>(stop);
+        for (; end - begin >= 8; begin += 8) {
+            // Both masks are exact up to their lowest byte, so the lowest of the two is exact.
+            const std::uint64_t word = byte_scan::load(begin);
+            if (const std::uint64_t found =
+                    byte_scan::bytes_below(word, 0x20) | byte_scan::bytes_equal(word, stop_byte)) {
+                return begin + std::countr_zero(found) / 8;
+            }
+        }
+    }
+    for (; begin != end; ++begin) {
+        if (static_cast<unsigned char>(*begin) < 0x20 || *begin == stop) {
             return begin;
         }
     }

@@ -30,10 +30,29 @@ class LineSource {
     }
     std::optional<std::string_view> operator()() { return next_line(); }
 
-    // Whether the lines given since the bytes at hand were last refilled, up to the next
-    // call, hold no carriage return and no NUL: checked once for many lines, so that a
-    // reader that refuses those bytes need not look for them line by line.
-    bool free_of_cr_and_nul() const { return free_of_cr_and_nul_; }
+    // Whether the bytes from begin to end, a line just given, hold no carriage return and
+    // no NUL. Once this many lines of the bytes at hand are asked about, the rest of them is
+    // searched at once, so that a reader that refuses those bytes need not look for them
+    // line by line; a reader that asks about few lines (it reads most lines straight from
+    // the bytes at hand) has only those searched.
+    static constexpr std::size_t LINES_BEFORE_ONE_SEARCH = 32;
+    bool line_free_of_cr_and_nul(const char* begin, const char* end) {
+        if (rest_free_of_cr_and_nul_ == Known::no && ++lines_asked_ == LINES_BEFORE_ONE_SEARCH) {
+            rest_free_of_cr_and_nul_ = holds_cr_or_nul(begin, end_) ? Known::holds : Known::free;
+        }
+        return rest_free_of_cr_and_nul_ == Known::free || !holds_cr_or_nul(begin, end);
+    }
+
+    // The bytes at hand not yet given, for a reader that recognises a line there itself and
+    // then takes it with take_through; a line past them is only found by next_line.
+    const char* unread() const { return next_; }
+    const char* unread_end() const { return end_; }
+    // Gives the lines up to the one that ends at line_feed, a line feed in the bytes at hand,
+    // as taken: count of them.
+    void take_through(const char* line_feed, std::size_t count = 1) {
+        next_ = line_feed + 1;
+        lines_given_ += count;
+    }
 
   protected:
     LineSource() = default;
@@ -43,17 +62,21 @@ class LineSource {
     // and end_) and looks again, or gives the last line without its line feed, or none.
     virtual std::optional<std::string_view> more_lines() = 0;
 
-    // After the bytes at hand were refilled: looks for a carriage return or a NUL in them.
+    // After the bytes at hand were refilled: forgets what was found in the bytes before.
     void check_bytes_at_hand() {
-        const auto size = static_cast<std::size_t>(end_ - next_);
-        free_of_cr_and_nul_ = size == 0 || (std::memchr(next_, '\r', size) == nullptr &&
-                                            std::memchr(next_, '\0', size) == nullptr);
+        rest_free_of_cr_and_nul_ = Known::no;
+        lines_asked_ = 0;
     }
 
     const char* next_ = nullptr; // the bytes at hand not yet given
     const char* end_ = nullptr;
-    bool free_of_cr_and_nul_ = true;
     std::size_t lines_given_ = 0; // whole, with their line feeds
+
+  private:
+    // What a search of the bytes at hand, from a line asked about to their end, found.
+    enum class Known { no, free, holds };
+    Known rest_free_of_cr_and_nul_ = Known::no;
+    std::size_t lines_asked_ = 0; // since the bytes at hand were refilled
 };
 
 // The lines of text in memory; text must outlive the source.

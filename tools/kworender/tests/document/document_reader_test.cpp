@@ -1,5 +1,6 @@
 // The reader on documents the library wrote, and on broken ones: the first bad line, with
 // its number and what belongs there.
+#include "document/document_check.hpp"
 #include "document/document_numbers.hpp"
 #include "document/document_reader.hpp"
 
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -67,6 +70,72 @@ TEST(DocumentNumbers, ReadsExactlyWhatWritingGivesBack) {
                   std::to_string(int64_t{value} * 10), std::to_string(int64_t{value} + 1)}) {
                 ASSERT_EQ(parse_document_number(near, min_digits), written_back(near, min_digits))
                     << '"' << near << "\" with " << min_digits << " digits";
+            }
+        }
+    }
+}
+
+// The eight-bytes-at-a-time reader of a whole ".K <number>" line against the slow reading of
+// the same text: it may leave a line to the slow way, never read one otherwise. Each line lies
+// in an allocation of exactly the bytes given, so that a read past them shows under ASan.
+void expect_number_line_as_slow(std::string_view text, std::string_view after, int min_digits) {
+    const std::string bytes = ".Q " + std::string(text) + std::string(after);
+    const std::unique_ptr<char[]> exact(new char[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    const char* end = exact.get() + bytes.size();
+    int32_t fast = 0;
+    const char* line_feed = read_number_line(exact.get(), end, 'Q', min_digits, fast);
+    // The slow way: the line up to its line feed, the number after ".Q ".
+    const std::size_t line_end = bytes.find('\n');
+    const std::string_view number = std::string_view(bytes).substr(3, line_end - 3);
+    int32_t slow = 0;
+    const bool slow_reads =
+        line_end != std::string::npos && read_document_number(number, min_digits, slow);
+    const std::string context = '"' + bytes + "\" with " + std::to_string(min_digits) + " digits";
+    if (line_feed) {
+        ASSERT_TRUE(slow_reads) << context;
+        EXPECT_EQ(line_feed, exact.get() + line_end) << context;
+        EXPECT_EQ(fast, slow) << context;
+    } else if (slow_reads && bytes.size() >= 12) {
+        // Left to the slow way only when it has more than seven digits.
+        EXPECT_GT(number.size() - (number.front() == '-' ? 1 : 0), 7u) << context;
+    }
+    EXPECT_EQ(read_number_line(exact.get(), end, 'R', min_digits, fast), nullptr) << context;
+}
+
+TEST(DocumentNumbers, ReadsAWholeNumberLineAsTheSlowWayDoes) {
+    std::mt19937 random(7);
+    std::vector<std::string> texts = {"0",  "00",   "-0",      "-",        "",          "7",
+                                      "83", "0083", "-083",    "-83",      "1234567",   "12345678",
+                                      "01", "-001", "9999999", "99999999", "2147483647"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        append_number(text, static_cast<int32_t>(random()) >> (random() % 31),
+                      static_cast<int>(random() % 5));
+        texts.push_back(text);
+    }
+    // Every byte at every place of a run of digits: the word's test for a digit byte.
+    for (std::size_t at = 0; at < 8; ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text = "12345678";
+            text[at] = static_cast<char>(byte);
+            texts.push_back(text.substr(0, at + 1));
+            texts.push_back(text);
+        }
+    }
+    const std::string_view afters[] = {"\n",
+                                       "\n.Y 1\nBOX\n",
+                                       "\n\n\n\n\n\n\n\n\n\n\n\n",
+                                       "\r\n........",
+                                       " \n........",
+                                       "x\n........",
+                                       "",
+                                       "/\n.......",
+                                       ":\n........."};
+    for (const int min_digits : {1, 2, 4}) {
+        for (const std::string& text : texts) {
+            for (const std::string_view after : afters) {
+                expect_number_line_as_slow(text, after, min_digits);
             }
         }
     }
@@ -163,6 +232,8 @@ TEST(DocumentReader, StopsAtTheFirstLineThatDoesNotBelong) {
          "otherwise (\",\" is written as 0x0F)"},
         {"no content line", PLAIN, 46, "E Hello", 46,
          "expected \".S <style name>\" or \".E <content>\", found \"E Hello\""},
+        {"no content line after a style", PLAIN, 46, ".S 10CN\nE Hello", 47,
+         "expected \".E <content>\", found \"E Hello\""},
         {"an empty style", PLAIN, 46, ".S ", 46, "expected \".S <style name>\", found \".S \""},
         {"an arrow direction", PLAIN, 51, ".O X", 51,
          "expected \".O\" with one of R, L, D, U, found \".O X\""},
@@ -220,6 +291,11 @@ TEST(DocumentReader, StopsAtTheFirstLineThatDoesNotBelong) {
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->line, broken.error_line);
         EXPECT_EQ(result.error->message, broken.message);
+        DocumentTally tally;
+        const ReadResult counted = tally_document(lines_of(join_lines(lines)), tally);
+        ASSERT_TRUE(counted.error);
+        EXPECT_EQ(counted.error->line, broken.error_line);
+        EXPECT_EQ(counted.error->message, broken.message);
     }
 }
 
@@ -256,6 +332,119 @@ TEST(DocumentReader, NeedsTheLastLineFeed) {
     EXPECT_EQ(empty.error->line, 1u);
     EXPECT_EQ(empty.error->message,
               "expected \"FORMINFORMATION\" or \"<KWOFILE>\", found the end of the document");
+}
+
+// Gives each line as the only bytes at hand, in an allocation of exactly its size: most lines
+// are then too short for the reader's reads straight from the bytes at hand (a number line
+// needs twelve bytes), so they are read the slow way, and a read past a line shows under ASan.
+class OneLineAtHand final : public LineSource {
+  public:
+    explicit OneLineAtHand(std::string_view text) : text_(text) {}
+
+  private:
+    std::optional<std::string_view> more_lines() override {
+        if (next_ != end_) { // the last line, without its line feed
+            const std::string_view last(next_, static_cast<std::size_t>(end_ - next_));
+            next_ = end_;
+            return last;
+        }
+        if (offset_ == text_.size()) {
+            return std::nullopt;
+        }
+        const std::size_t line_feed = text_.find('\n', offset_);
+        const std::size_t stop = line_feed == std::string_view::npos ? text_.size() : line_feed + 1;
+        line_.reset(new char[stop - offset_]);
+        std::copy(text_.begin() + static_cast<std::ptrdiff_t>(offset_),
+                  text_.begin() + static_cast<std::ptrdiff_t>(stop), line_.get());
+        next_ = line_.get();
+        end_ = line_.get() + (stop - offset_);
+        offset_ = stop;
+        check_bytes_at_hand();
+        return next_line();
+    }
+
+    std::string_view text_;
+    std::size_t offset_ = 0;
+    std::unique_ptr<char[]> line_;
+};
+
+std::vector<std::string> error_list(const ReadResult& result) {
+    std::vector<std::string> errors;
+    if (result.error) {
+        errors.push_back(std::to_string(result.error->line) + ": " + result.error->message);
+    }
+    for (const ReadError& error : result.later_errors) {
+        errors.push_back(std::to_string(error.line) + ": " + error.message);
+    }
+    errors.push_back(std::to_string(result.errors_beyond_limit) + " more");
+    return errors;
+}
+
+// Each line of a few documents changed in the ways a line goes wrong, or made a number the
+// reader must refuse: read from the whole text at hand (lines read straight from it) and one
+// line at a time (read the slow way), the reader gives the same document and the same errors,
+// and the tally that check makes (no strings built) counts what a visitor is handed.
+TEST(DocumentReader, ReadsStraightFromTheBytesAtHandAsLineByLine) {
+    kwo_test::Capture capture;
+    FILE* out = capture.out();
+    KWO_WriteHeader(0, out, 2, "Pages", "", "", "");
+    KWO_Render_InitFieldNum(0);
+    KWO_VOXL_Render(0, out, 1, "no such file.vxo", "none");
+    KWO_Render_Rect(out, 100, 200, 500, 600, 0, 0, 10, 0, 0, 0);
+    KWO_Render_Triangle(out, 100, 200, 0, 401, 3, 0, 0, 0, 0);
+    KWO_VOXL_Render(0, out, 2, "no such file.vxo", "none");
+    KWO_Render_Rect(out, -100, 200, 0, 0, 0, 0, 10, 0, 0, 0);
+    KWO_WriteEnd(0, out);
+    const std::string documents[] = {fixture(PLAIN), fixture(ENVELOPE), capture.text()};
+    const auto changes = [](const std::string& line) {
+        std::vector<std::optional<std::string>> changed = {
+            std::nullopt, line + ",", line + "\x0F", line + "&amp;", line + "\x01",      line + "x",
+            line + "0",   line + " ", line + "\r",   line + '\0',    line + "\n" + line, "",
+            "BOX",        "PAGE",     "TEXT\n.X 1",  "ASCIIDATAAPPR"};
+        if (!line.empty()) {
+            changed.push_back(line.substr(0, line.size() - 1));
+        }
+        if (line.size() > 3 && line[0] == '.' && line[2] == ' ') {
+            const std::string key = line.substr(0, 3);
+            for (const char* number : {"-0", "0", "-1", "00", "-01", "0001", "01234567", "12345678",
+                                       "2147483648", "-2147483648", "+1", "1 "}) {
+                changed.push_back(key + number);
+            }
+        }
+        return changed;
+    };
+    for (const std::string& document : documents) {
+        const std::vector<std::string> lines = split_lines(document);
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            for (const std::optional<std::string>& change : changes(lines[at])) {
+                std::vector<std::string> changed = lines;
+                if (change) {
+                    changed[at] = *change;
+                } else {
+                    changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
+                }
+                const std::string text = join_lines(changed);
+                SCOPED_TRACE("line " + std::to_string(at + 1) + " as \"" +
+                             change.value_or("(gone)") + "\"");
+                for (const std::size_t max_errors : {std::size_t{1}, std::size_t{20}}) {
+                    const ReadResult whole = read_document(lines_of(text), max_errors);
+                    const ReadResult by_line = read_document(OneLineAtHand(text), max_errors);
+                    ASSERT_EQ(error_list(whole), error_list(by_line));
+                    ASSERT_EQ(whole.document, by_line.document);
+
+                    DocumentTally visited;
+                    const ReadResult tally_read =
+                        visit_document(OneLineAtHand(text), tally_visitor(visited), max_errors);
+                    DocumentTally tallied;
+                    const ReadResult counted = tally_document(lines_of(text), tallied, max_errors);
+                    ASSERT_EQ(error_list(counted), error_list(whole));
+                    ASSERT_EQ(error_list(tally_read), error_list(whole));
+                    ASSERT_EQ(tallied, visited);
+                    EXPECT_EQ(counted.document.page_count, whole.document.page_count);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string_view>
+
 namespace {
 
 using kworender::document::ContentForm;
@@ -129,6 +133,40 @@ TEST(CallerString, EscapesOnlyInTheEnvelope) {
     ASSERT_TRUE(control_refused.failure);
     EXPECT_EQ(control_refused.failure->offset, 3u);
     EXPECT_EQ(control_refused.failure->reason, "0x07 is written as \" \"");
+}
+
+// Looking only for the first refused byte finds what decoding fails for, at the same place
+// with the same reason: random bytes, mostly those that escapes start or stand for.
+TEST(TextContent, RefusalIsWhatDecodingFailsFor) {
+    std::mt19937 random(11);
+    // Written forms whole, and the bytes they stand for or start with.
+    const std::string_view likely[] = {",",    "\x0F", "&amp;", "&lt;", "&gt;", "&quot;", "&apos;",
+                                       "&",    ";",    "amp;",  "\x9A", "\x9B", "\x9C",   "\x95",
+                                       "\x96", "\x97", "\xD7",  "<",    ">",    "\"",     "'",
+                                       "\x01", "\t",   "-",     "a"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (std::size_t length = random() % 6; length > 0; --length) {
+            if (random() % 4 == 0) {
+                text += static_cast<char>(random());
+            } else {
+                text += likely[random() % std::size(likely)];
+            }
+        }
+        for (const ContentForm form : {ContentForm::plain, ContentForm::envelope}) {
+            const auto expect_same = [&](const auto& decoded, const auto& refusal) {
+                ASSERT_EQ(refusal.has_value(), decoded.failure.has_value()) << text;
+                if (refusal) {
+                    EXPECT_EQ(refusal->offset, decoded.failure->offset) << text;
+                    EXPECT_EQ(refusal->reason, decoded.failure->reason) << text;
+                }
+            };
+            expect_same(decode_text_content(text, form),
+                        kworender::document::text_content_refusal(text, form));
+            expect_same(decode_caller_string(text, form),
+                        kworender::document::caller_string_refusal(text, form));
+        }
+    }
 }
 
 } // namespace
