@@ -1,10 +1,14 @@
 #include "capture.hpp"
 
 #include "writer/text_element.hpp"
+#include "writer/text_lines.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -162,6 +166,65 @@ TEST(TextElement, PlacementAddsTheBaselineShift) {
                   lines({"TEXT", std::string(".X ") + c.page_x, std::string(".Y ") + c.page_y,
                          ".H 8", ".B 0", ".A 0", ".N 0001", ".E v"}))
             << c.x << "," << c.y;
+    }
+}
+
+// The head as written a word at a time and as written line by line, bytes after it left as
+// they were: fill is stored over buf first.
+struct HeadBytes {
+    std::string written;
+    bool beyond_untouched;
+};
+
+template <class Put>
+HeadBytes head_bytes(Put put) {
+    constexpr char FILL = '#';
+    char buf[kwo::MAX_TEXT_HEAD_SIZE + 16];
+    std::memset(buf, FILL, sizeof buf);
+    const char* end = put(buf);
+    bool untouched = true;
+    for (std::size_t k = kwo::MAX_TEXT_HEAD_SIZE; k < sizeof buf; ++k) {
+        untouched = untouched && buf[k] == FILL;
+    }
+    return {std::string(static_cast<const char*>(buf), end), untouched};
+}
+
+TEST(TextHead, WrittenAsItsLines) {
+    const auto head = head_bytes([](char* at) {
+        return kwo::put_text_head(at, (9999 - 58) * 4, (10 - 176) * 4, 7, 0x41, 42);
+    });
+    EXPECT_EQ(head.written, "TEXT\n.X 9999\n.Y 10\n.H 8\n.B 1\n.A 0\n.N 0042\n");
+}
+
+// The word head against the line head at each edge of a number's digit count and of the
+// ranges the word head takes (it hands the rest to the line head), and never past
+// MAX_TEXT_HEAD_SIZE.
+TEST(TextHead, WordsMatchTheLinesAtEveryEdge) {
+    const int32_t page_positions[] = {-1000, -1, 0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 123456};
+    const int32_t sizes[] = {0, 6, 7, 8, 9, 10, 18};
+    const int32_t attributes[] = {0x40, 0x41, 0x49, 0x4A, 0x00, 0x3F};
+    const int32_t field_numbers[] = {0, 1, 9, 10, 999, 1000, 9999, 10000, 99999999};
+    for (int32_t page_x : page_positions) {
+        for (int32_t page_y : page_positions) {
+            // Layout positions that map to these page positions.
+            const int32_t x = (page_x - 58) * 4;
+            const int32_t y = (page_y - 176) * 4;
+            for (int32_t h : sizes) {
+                for (int32_t attribute : attributes) {
+                    for (int32_t n : field_numbers) {
+                        const auto words = head_bytes([&](char* at) {
+                            return kwo::put_text_head(at, x, y, h, attribute, n);
+                        });
+                        const auto by_lines = head_bytes([&](char* at) {
+                            return kwo::put_text_head_by_lines(at, x, y, h, attribute, n);
+                        });
+                        ASSERT_EQ(words.written, by_lines.written)
+                            << page_x << " " << page_y << " " << h << " " << attribute << " " << n;
+                        ASSERT_TRUE(words.beyond_untouched && by_lines.beyond_untouched);
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -166,7 +166,9 @@ void finish_first_block(RichTextLayout& s) {
 // A tab that ends a block's text moves to the next tab stop. last_byte is the pending run's
 // last byte.
 void apply_trailing_tab(RichTextLayout& s, uint8_t last_byte) {
-    if (s.pending_text.empty() || last_byte != TAB) {
+    // The byte first: it is in a register, and only a tab leads on (a run that ends in one is
+    // never empty).
+    if (last_byte != TAB || s.pending_text.empty()) {
         return;
     }
     s.pending_text.pop_back();
@@ -216,8 +218,11 @@ std::size_t terminator_offset(std::span<const uint8_t> bytes) {
     return at;
 }
 
-// Appends text to the run; up to 16 bytes by two copies of fixed size that may overlap, which
-// compile to plain moves, longer text by memcpy.
+// Appends text to the run; up to 16 bytes by two copies of fixed size that may overlap, up to
+// SHORT_COPY by copies of 16 bytes, the last of which may overlap the one before (the last
+// block of every string comes here, too near the end for the search that copies as it
+// goes), longer text by memcpy. All but memcpy compile to plain moves.
+constexpr std::size_t SHORT_COPY = 64;
 void copy_text(PendingText& run, std::span<const uint8_t> text) {
     const auto* from = reinterpret_cast<const char*>(text.data());
     const std::size_t size = text.size();
@@ -232,7 +237,12 @@ void copy_text(PendingText& run, std::span<const uint8_t> text) {
         at[0] = from[0];
         at[size / 2] = from[size / 2];
         at[size - 1] = from[size - 1];
-    } else if (size > 16) {
+    } else if (size > 16 && size <= SHORT_COPY) {
+        for (std::size_t k = 0; k + 16 < size; k += 16) {
+            std::memcpy(at + k, from + k, 16);
+        }
+        std::memcpy(at + size - 16, from + size - 16, 16);
+    } else if (size > SHORT_COPY) {
         std::memcpy(at, from, size);
     }
     run.commit(at + size);

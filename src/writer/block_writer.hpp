@@ -6,6 +6,7 @@
 #pragma once
 
 #include "byte_buffer.hpp"
+#include "digit_pairs.hpp"
 #include "string_forms.hpp"
 #include "word_bytes.hpp"
 
@@ -220,17 +221,6 @@ class LineWriter {
     }
     // Any number, with its zeros.
     static char* put_number(char* at, int32_t value, int min_digits) noexcept;
-
-    static constexpr char DIGIT_PAIRS[] = "00010203040506070809"
-                                          "10111213141516171819"
-                                          "20212223242526272829"
-                                          "30313233343536373839"
-                                          "40414243444546474849"
-                                          "50515253545556575859"
-                                          "60616263646566676869"
-                                          "70717273747576777879"
-                                          "80818283848586878889"
-                                          "90919293949596979899";
 
     BlockWriter* block_ = nullptr;
     ShortElement* element_ = nullptr;

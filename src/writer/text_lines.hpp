@@ -4,7 +4,9 @@
 
 #include "block_writer.hpp"
 #include "call_output.hpp"
+#include "digit_pairs.hpp"
 #include "layout_values.hpp"
+#include "line_words.hpp"
 #include "page_mapping.hpp"
 #include "string_forms.hpp"
 #include "text_element.hpp"
@@ -63,17 +65,6 @@ namespace text_lines {
 // four bytes ("\n.X ").
 using LineKey = char[5];
 
-inline constexpr char DIGIT_PAIRS[] = "00010203040506070809"
-                                      "10111213141516171819"
-                                      "20212223242526272829"
-                                      "30313233343536373839"
-                                      "40414243444546474849"
-                                      "50515253545556575859"
-                                      "60616263646566676869"
-                                      "70717273747576777879"
-                                      "80818283848586878889"
-                                      "90919293949596979899";
-
 // Any value, zero-filled as printf's "%0*d" fills it (the sign counts as a character). Rare:
 // a position off the page or a field number past 9999.
 char* put_any_number(char* at, int32_t value, int min_digits) noexcept;
@@ -109,9 +100,10 @@ inline char* put_keyed_small_number(char* at, const LineKey& key, int32_t value)
 } // namespace text_lines
 
 // "TEXT" and its lines up to ".N", line feed included, for a run at layout position (x, y)
-// with size code h: at most MAX_TEXT_HEAD_SIZE bytes.
-inline char* put_text_head(char* at, int32_t x, int32_t y, int32_t h, int32_t attribute,
-                           int32_t n) noexcept {
+// with size code h, a line at a time: at most MAX_TEXT_HEAD_SIZE bytes, none written past
+// them.
+inline char* put_text_head_by_lines(char* at, int32_t x, int32_t y, int32_t h, int32_t attribute,
+                                    int32_t n) noexcept {
     using namespace text_lines;
     // Size codes 7 and 10 are written as 8.
     const int32_t size = (h == 7 || h == 10) ? 8 : h;
@@ -125,6 +117,37 @@ inline char* put_text_head(char* at, int32_t x, int32_t y, int32_t h, int32_t at
     *at = '\n';
     return at + 1;
 }
+
+// The same head, the usual one (positions and field number below 10000, a size and a bold
+// digit) a word at a time: a number, its line feed and the next key in one store, the last
+// lines in three; the last store writes four bytes past the head, within MAX_TEXT_HEAD_SIZE.
+inline char* put_text_head(char* at, int32_t x, int32_t y, int32_t h, int32_t attribute,
+                           int32_t n) noexcept {
+    // Size codes 7 and 10 are written as 8.
+    const int32_t size = (h == 7 || h == 10) ? 8 : h;
+    const int32_t bold = attribute - ATTRIBUTE_PLAIN;
+    const int32_t page_x = to_page_x(x);
+    const int32_t page_y = to_page_text_y(y);
+    if (!line_words::AVAILABLE || !line_words::all_below_10000(page_x, page_y, n) ||
+        static_cast<uint32_t>(size) >= 10 || static_cast<uint32_t>(bold) >= 10) {
+        return put_text_head_by_lines(at, x, y, h, attribute, n);
+    }
+    using namespace line_words;
+    at = store(at, word_of("TEXT\n.X ", 8), 8);
+    at = put_number(at, static_cast<uint32_t>(page_x), next_key('Y'));
+    at = put_number(at, static_cast<uint32_t>(page_y), next_key('H'));
+    // The size digit, "\n.B ", the bold digit, "\n.A 0\n.N ", the four digits of n, "\n".
+    at = store(at,
+               word_of("0\n.B 0\n.", 8) + static_cast<uint32_t>(size) +
+                   (uint64_t{static_cast<uint32_t>(bold)} << 40),
+               8);
+    const uint32_t digits = four_digits(static_cast<uint32_t>(n));
+    at = store(at, word_of("A 0\n.N ", 7) | uint64_t{digits} << 56, 8);
+    return store(at, digits >> 8 | uint32_t{'\n'} << 24, 4);
+}
+// The word head: "TEXT\n.X " and two numbers with their keys, eight bytes each at most, the
+// last lines in twenty bytes, and the last store's four bytes past them.
+static_assert(3 * 8 + 20 + 4 <= MAX_TEXT_HEAD_SIZE);
 
 // ".K ", bytes in form and the line feed.
 inline char* put_text_line(char* at, char key, std::string_view bytes,

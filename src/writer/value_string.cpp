@@ -90,7 +90,9 @@ int render_value_string(int xml_envelope, FILE* out, int x, int y, int32_t kind,
         return 0;
     }
     char bytes[MAX_TEXT_HEAD_SIZE + plain_text_lines_size(VALUE_STYLE.size(), SHORT_VALUE_SIZE)];
-    char* at = put_text_head(bytes, value_x, value_y, VALUE_SIZE, attribute, n);
+    // Line by line: a head written a word at a time, then read back at once by the fwrite,
+    // measured slower here, though it takes fewer instructions.
+    char* at = put_text_head_by_lines(bytes, value_x, value_y, VALUE_SIZE, attribute, n);
     // The style line is stored either way and kept only when the kind has a style.
     std::copy(VALUE_STYLE_LINE.begin(), VALUE_STYLE_LINE.end(), at);
     at += place.style.empty() ? 0 : VALUE_STYLE_LINE.size();
