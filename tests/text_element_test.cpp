@@ -203,7 +203,9 @@ TEST(TextHead, WordsMatchTheLinesAtEveryEdge) {
     const int32_t page_positions[] = {-1000, -1, 0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 123456};
     const int32_t sizes[] = {0, 6, 7, 8, 9, 10, 18};
     const int32_t attributes[] = {0x40, 0x41, 0x49, 0x4A, 0x00, 0x3F};
-    const int32_t field_numbers[] = {0, 1, 9, 10, 999, 1000, 9999, 10000, 99999999};
+    const int32_t field_numbers[] = {0,         1,         9,     10,       999,      1000,
+                                     9999,      10000,     99999, 100000,   12345678, 99999999,
+                                     100000000, INT32_MAX, -1,    INT32_MIN};
     for (int32_t page_x : page_positions) {
         for (int32_t page_y : page_positions) {
             // Layout positions that map to these page positions.

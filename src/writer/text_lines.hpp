@@ -118,7 +118,7 @@ inline char* put_text_head_by_lines(char* at, int32_t x, int32_t y, int32_t h, i
     return at + 1;
 }
 
-// The same head, the usual one (positions and field number below 10000, a size and a bold
+// The same head, the usual one (positions below 10000, a field number below 10^8, a size and a bold
 // digit) a word at a time: a number, its line feed and the next key in one store, the last
 // lines in three; the last store writes four bytes past the head, within MAX_TEXT_HEAD_SIZE.
 inline char* put_text_head(char* at, int32_t x, int32_t y, int32_t h, int32_t attribute,
@@ -128,8 +128,9 @@ inline char* put_text_head(char* at, int32_t x, int32_t y, int32_t h, int32_t at
     const int32_t bold = attribute - ATTRIBUTE_PLAIN;
     const int32_t page_x = to_page_x(x);
     const int32_t page_y = to_page_text_y(y);
-    if (!line_words::AVAILABLE || !line_words::all_below_10000(page_x, page_y, n) ||
-        static_cast<uint32_t>(size) >= 10 || static_cast<uint32_t>(bold) >= 10) {
+    if (!line_words::AVAILABLE || !line_words::all_below_10000(page_x, page_y) ||
+        !line_words::below_10_pow_8(n) || static_cast<uint32_t>(size) >= 10 ||
+        static_cast<uint32_t>(bold) >= 10) {
         return put_text_head_by_lines(at, x, y, h, attribute, n);
     }
     using namespace line_words;
@@ -141,6 +142,11 @@ inline char* put_text_head(char* at, int32_t x, int32_t y, int32_t h, int32_t at
                word_of("0\n.B 0\n.", 8) + static_cast<uint32_t>(size) +
                    (uint64_t{static_cast<uint32_t>(bold)} << 40),
                8);
+    if (n >= 10000) {
+        // A page of more than 9999 elements: up to eight digits, then the line feed.
+        at = store(at, word_of("A 0\n.N ", 7), 7);
+        return put_field_number(at, static_cast<uint32_t>(n));
+    }
     const uint32_t digits = four_digits(static_cast<uint32_t>(n));
     at = store(at, word_of("A 0\n.N ", 7) | uint64_t{digits} << 56, 8);
     return store(at, digits >> 8 | uint32_t{'\n'} << 24, 4);
@@ -148,6 +154,9 @@ inline char* put_text_head(char* at, int32_t x, int32_t y, int32_t h, int32_t at
 // The word head: "TEXT\n.X " and two numbers with their keys, eight bytes each at most, the
 // last lines in twenty bytes, and the last store's four bytes past them.
 static_assert(3 * 8 + 20 + 4 <= MAX_TEXT_HEAD_SIZE);
+// With a field number of eight digits: "A 0\n.N ", two stores of its digits and the last
+// store's three bytes past them.
+static_assert(4 * 8 + 7 + 4 + 5 + 3 <= MAX_TEXT_HEAD_SIZE);
 
 // ".K ", bytes in form and the line feed.
 inline char* put_text_line(char* at, char key, std::string_view bytes,
