@@ -46,9 +46,12 @@ void append_number(std::string& out, int32_t value, int min_digits) {
     out.append(digits, sign);
 }
 
-const char* read_long_number_line(const char* line, int min_digits, int32_t& value) {
-    const bool negative = line[3] == '-';
-    return read_digits_line(line + (negative ? 4 : 3), negative, min_digits, value);
+bool read_other_number_line(const char* line, std::ptrdiff_t size, char key, int min_digits,
+                            int32_t& value) {
+    if (size < 4 || line[0] != '.' || line[1] != key || line[2] != ' ') {
+        return false;
+    }
+    return read_document_number({line + 3, static_cast<std::size_t>(size - 3)}, min_digits, value);
 }
 
 std::string number_text(int32_t value, int min_digits) {

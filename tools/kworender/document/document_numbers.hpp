@@ -55,86 +55,61 @@ inline bool read_document_number(std::string_view text, int min_digits, int32_t&
     return true;
 }
 
-// The line feed after the digits that start at digits, when there are one to seven of them
-// and they are followed by a line feed, read as read_document_number reads them (with a
-// minus sign before them when negative), the value stored in value; nullptr otherwise.
-// Eight bytes from digits must lie before the end of the bytes at hand.
-inline const char* read_digits_line(const char* digits, bool negative, int min_digits,
-                                    int32_t& value) {
-    namespace scan = io::byte_scan;
-    // Each byte's digit value; a byte that is no digit has one above 9, its high bit set here.
-    const std::uint64_t values = scan::load(digits) ^ (scan::ONES * '0');
-    const std::uint64_t non_digits = ((values + scan::ONES * 0x76) | values) & scan::HIGHS;
-    if (non_digits == 0) {
-        return nullptr;
-    }
-    const auto count = static_cast<std::size_t>(std::countr_zero(non_digits) / 8);
-    if (count == 0 || digits[count] != '\n') {
-        return nullptr;
-    }
-    const auto length = static_cast<int>(count) + (negative ? 1 : 0);
-    const bool filled = count > 1 && digits[0] == '0';
-    if (filled ? length != min_digits : length < min_digits) {
-        return nullptr;
-    }
-    // The digits moved to the top bytes, zeros in front of them, then added up in pairs,
-    // fours and eights.
-    std::uint64_t number = values << (8 * (8 - count));
-    number = number * 10 + (number >> 8);
-    number = ((number & 0x000000FF000000FF) * (100 + (1000000ull << 32)) +
-              ((number >> 16) & 0x000000FF000000FF) * (1 + (10000ull << 32))) >>
-             32;
-    if (negative && number == 0) {
-        return nullptr;
-    }
-    value = negative ? -static_cast<int32_t>(number) : static_cast<int32_t>(number);
-    return digits + count;
-}
+// read_number_line's reading of every other line, of size bytes before its line feed: kept out
+// of line, so that read_number_line is small enough to be inlined where each property line is
+// read.
+bool read_other_number_line(const char* line, std::ptrdiff_t size, char key, int min_digits,
+                            int32_t& value);
 
-// read_number_line's reading of a number with a sign or more than four digits, on a line
-// that starts with its ".K " and has at least twelve bytes before the end: kept out of line,
-// so that read_number_line is small enough to be inlined where each property line is read.
-const char* read_long_number_line(const char* line, int min_digits, int32_t& value);
-
-// The line feed that ends the property line ".K <number>" starting at line, with the number
-// stored in value, when the line lies whole before end, has at most seven digits and is read
-// as read_document_number reads it; nullptr for every other line, which is then read the slow
-// way and given its verdict there. The digits are found and read a word at a time, with no
-// branch on how many there are: most lines of a document are such a line.
-inline const char* read_number_line(const char* line, const char* end, char key, int min_digits,
-                                    int32_t& value) {
+// Whether the line from line to line_feed, its line feed, is the property line ".K <number>"
+// with the number as read_document_number reads it, which is then stored in value (unless
+// keep_value is false, for a reader that only checks). Eight bytes after the line feed must lie
+// in the bytes at hand. A number of one to seven digits with no sign, most lines of a
+// document, is read a word at a time with no branch on how many digits it has; any other goes
+// to read_document_number. Always inlined: the key and the digits are known where each
+// property line is read.
+template <bool keep_value = true>
+[[gnu::always_inline]] inline bool read_number_line(const char* line, const char* line_feed,
+                                                    char key, int min_digits, int32_t& value) {
     namespace scan = io::byte_scan;
-    if constexpr (!scan::BY_WORDS) {
-        return nullptr;
+    const std::ptrdiff_t size = line_feed - line;
+    const auto count = static_cast<std::size_t>(size - 3);
+    if constexpr (scan::BY_WORDS) {
+        if (count - 1 < 7) {
+            const std::uint64_t prefix = '.' | std::uint64_t{static_cast<unsigned char>(key)} << 8 |
+                                         std::uint64_t{' '} << 16;
+            if (((scan::load(line) ^ prefix) & 0xFFFFFF) != 0) {
+                return false;
+            }
+            // Each byte's digit value; a byte that is no digit has one above 9, its high bit
+            // set here (exact up to the lowest such byte), the line feed among them. The top
+            // bit is set only so that the mask is never empty: the line feed lies in the word.
+            const std::uint64_t values = scan::load(line + 3) ^ (scan::ONES * '0');
+            const std::uint64_t non_digits =
+                (((values + scan::ONES * 0x76) | values) & scan::HIGHS) | std::uint64_t{1} << 63;
+            // Digits up to the line feed; a sign or a refused byte goes the general way.
+            if (static_cast<std::size_t>(std::countr_zero(non_digits) / 8) == count) {
+                // A zero in front is fill, so the number is exactly min_digits long.
+                const bool filled = count > 1 && (values & 0xFF) == 0;
+                const auto digits = static_cast<int>(count);
+                if (filled ? digits != min_digits : digits < min_digits) {
+                    return false;
+                }
+                if constexpr (keep_value) {
+                    // The digits moved to the top bytes, zeros in front of them, then added up
+                    // in pairs, fours and eights.
+                    std::uint64_t number = values << (8 * (8 - count));
+                    number = number * 10 + (number >> 8);
+                    number = ((number & 0x000000FF000000FF) * (100 + (1000000ull << 32)) +
+                              ((number >> 16) & 0x000000FF000000FF) * (1 + (10000ull << 32))) >>
+                             32;
+                    value = static_cast<int32_t>(number);
+                }
+                return true;
+            }
+        }
     }
-    if (end - line < 12) { // ".K -" and the eight bytes loaded after it
-        return nullptr;
-    }
-    // One xor takes ".K " to zeros and each digit after it to its value.
-    const std::uint64_t expected = '.' | std::uint64_t{static_cast<unsigned char>(key)} << 8 |
-                                   std::uint64_t{' '} << 16 | (scan::ONES * '0') << 24;
-    const std::uint64_t word = scan::load(line) ^ expected;
-    if ((word & 0xFFFFFF) != 0) {
-        return nullptr;
-    }
-    // Most numbers have no sign and at most four digits, so the word holds the whole line:
-    // the five bytes after ".K " as digit values (the zeros shifted in past them count as
-    // digits, so five digits or more go the long way).
-    const std::uint64_t short_values = word >> 24;
-    const auto short_count = static_cast<unsigned>(
-        std::countr_zero(((short_values + scan::ONES * 0x76) | short_values) & scan::HIGHS) / 8);
-    const bool short_filled = short_count > 1 && (short_values & 0xFF) == 0;
-    if (short_count - 1 < 4 && ((short_values >> (8 * short_count)) & 0xFF) == ('\n' ^ '0') &&
-        (short_filled ? static_cast<int>(short_count) == min_digits
-                      : static_cast<int>(short_count) >= min_digits)) {
-        // The digits moved to the top bytes, zeros in front of them, added up in pairs and
-        // then the pairs.
-        std::uint32_t pairs = static_cast<std::uint32_t>(short_values) << (8 * (4 - short_count));
-        pairs = (pairs * 10 + (pairs >> 8)) & 0x00FF00FF;
-        value = static_cast<int32_t>(((pairs * (1 + (100u << 16))) >> 16) & 0xFFFF);
-        return line + 3 + short_count;
-    }
-    return read_long_number_line(line, min_digits, value);
+    return read_other_number_line(line, size, key, min_digits, value);
 }
 
 // The value of text when it is exactly how append_number writes some value with min_digits,

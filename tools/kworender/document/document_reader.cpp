@@ -38,9 +38,13 @@ std::string number_line(char key, int min_digits) {
 int32_t read_number(LineCursor& lines, char key, int min_digits = 1) {
     int32_t number = 0;
     if (lines.take_unread_lines([&](const char*& at, const char* end) -> std::size_t {
-            const char* line_feed = read_number_line(at, end, key, min_digits, number);
-            at = line_feed ? line_feed + 1 : at;
-            return line_feed ? 1 : 0;
+            const char* line_feed = io::find_line_feed(at, end);
+            if (!line_feed || end - line_feed <= io::LineFeeds::BYTES_AFTER ||
+                !read_number_line(at, line_feed, key, min_digits, number)) {
+                return 0;
+            }
+            at = line_feed + 1;
+            return 1;
         }) == 1) {
         return number;
     }
@@ -137,56 +141,73 @@ std::string listed(std::string_view letters) {
     return list;
 }
 
-// Reads the property line at the start of the bytes from at to end into element and moves
-// at past it, when the line is one of the good lines of the property_index-th property of
-// element_format and lies whole before end; false otherwise, for a line to be read the slow
-// way, which gives the verdict. The property is known when this is compiled, so each line
-// is read by code of its own.
-template <const auto& element_format, std::size_t property_index, typename Element>
-bool read_unread_property(Element& element, const char*& at, const char* end) {
+// Reads the next line, from at to the next of line_feeds (before end), into element and moves
+// at past it, when it is one of the good lines of the property_index-th property of
+// element_format (its numbers read only when keep_values); false otherwise, for a line to be
+// read the slow way, which gives the verdict. The property is known when this is compiled,
+// so each line is read by code of its own, always inlined.
+template <const auto& element_format, bool keep_values, std::size_t property_index,
+          typename Element>
+[[gnu::always_inline]] inline bool read_unread_property(Element& element, const char*& at,
+                                                        io::LineFeeds& line_feeds,
+                                                        const char* end) {
     constexpr const format::Property<Element>& property = element_format.properties[property_index];
-    const char* line_feed = nullptr;
-    if constexpr (property.kind == format::PropertyKind::number) {
-        line_feed =
-            read_number_line(at, end, property.key, property.digits, element.*property.number);
-    } else if constexpr (property.kind == format::PropertyKind::fixed) {
-        line_feed = LineCursor::line_feed_after(at, end, property.line);
-    } else {
-        if (end - at >= 5 && at[0] == '.' && at[1] == property.key && at[2] == ' ' &&
-            at[4] == '\n' && property.line.find(at[3]) != std::string_view::npos) {
-            element.*property.letter = at[3];
-            line_feed = at + 4;
-        }
-    }
+    const char* line_feed = line_feeds.next();
     if (!line_feed) {
         return false;
+    }
+    if constexpr (property.kind == format::PropertyKind::number) {
+        if (!read_number_line<keep_values>(at, line_feed, property.key, property.digits,
+                                           element.*property.number)) {
+            return false;
+        }
+    } else if constexpr (property.kind == format::PropertyKind::fixed) {
+        if (LineCursor::line_feed_after(at, end, property.line) != line_feed) {
+            return false;
+        }
+    } else {
+        bool known_letter = false;
+        for (const char letter : property.line) { // a few letters, compared inline
+            known_letter |= at[3] == letter;
+        }
+        if (line_feed - at != 4 || at[0] != '.' || at[1] != property.key || at[2] != ' ' ||
+            !known_letter) {
+            return false;
+        }
+        element.*property.letter = at[3];
     }
     at = line_feed + 1;
     return true;
 }
 
 // The count of property lines read straight from the bytes at hand, in order, up to the
-// first that is not.
-template <const auto& element_format, typename Element, std::size_t... property_index>
+// first that is not; at moves past them.
+template <const auto& element_format, bool keep_values, typename Element,
+          std::size_t... property_index>
 std::size_t read_unread_properties(Element& element, const char*& at, const char* end,
                                    std::index_sequence<property_index...>) {
+    io::LineFeeds line_feeds(at, end);
+    const char* line = at; // in a register, not through the caller's
     std::size_t taken = 0;
-    (void)(... &&
-           (read_unread_property<element_format, property_index>(element, at, end) && ++taken));
+    (void)(... && (read_unread_property<element_format, keep_values, property_index>(
+                       element, line, line_feeds, end) &&
+                   ++taken));
+    at = line;
     return taken;
 }
 
 // The property lines of an element whose keyword line was just taken: as many as lie whole
 // in the bytes at hand read straight from them, the rest line by line.
-template <const auto& element_format>
+// Numbers not read into the element unless keep_values.
+template <const auto& element_format, bool keep_values>
 auto read_properties(LineCursor& lines) {
     using Element = typename std::remove_cvref_t<decltype(element_format)>::ElementType;
     Element element;
     constexpr std::size_t count = std::size(element_format.properties);
     const std::size_t taken =
         lines.take_unread_lines([&](const char*& at, const char* end) -> std::size_t {
-            return read_unread_properties<element_format>(element, at, end,
-                                                          std::make_index_sequence<count>());
+            return read_unread_properties<element_format, keep_values>(
+                element, at, end, std::make_index_sequence<count>());
         });
     const std::span<const format::Property<Element>> properties = element_format.properties;
     for (const format::Property<Element>& property : properties.subspan(taken)) {
@@ -229,11 +250,12 @@ std::size_t take_plain_content_line(const char*& at, const char* end) {
     return 1;
 }
 
-// With keep_strings false the style name and the content are checked and left empty.
-template <bool keep_strings>
+// With keep_values false the numbers may be left unread, and the style name and the content
+// are checked and left empty.
+template <bool keep_values>
 Text read_text(LineCursor& lines, ContentForm form) {
-    Text text = read_properties<format::TEXT_FORMAT>(lines);
-    if constexpr (!keep_strings) {
+    Text text = read_properties<format::TEXT_FORMAT, keep_values>(lines);
+    if constexpr (!keep_values) {
         // Plain content with no refused byte, read straight from the bytes at hand: what
         // the line holds need not be looked at again.
         if (form == ContentForm::plain && lines.take_unread_lines(take_plain_content_line) == 1) {
@@ -248,7 +270,7 @@ Text read_text(LineCursor& lines, ContentForm form) {
             return text;
         }
         has_style = true;
-        if constexpr (keep_strings) {
+        if constexpr (keep_values) {
             text.style =
                 decoded_value(lines, decode_caller_string(*style, form), 3, "a style name");
         } else {
@@ -266,7 +288,7 @@ Text read_text(LineCursor& lines, ContentForm form) {
     }
     const char* what = form == ContentForm::envelope ? "TEXT content in envelope form"
                                                      : "TEXT content in plain form";
-    if constexpr (keep_strings) {
+    if constexpr (keep_values) {
         text.content = decoded_value(lines, decode_text_content(*content, form), 3, what);
     } else {
         take_value_line(lines, text_content_refusal(*content, form), 3, what);
@@ -307,20 +329,20 @@ BlockStart block_start(std::string_view line) {
 
 // Reads the element whose keyword line was just taken and hands it to hand_over, as its own
 // type (Box, Line, Arrow or Text).
-template <bool keep_strings, typename HandOver>
+template <bool keep_values, typename HandOver>
 void read_element(LineCursor& lines, BlockStart keyword, ContentForm form, HandOver&& hand_over) {
     switch (keyword) {
     case BlockStart::box:
-        hand_over(read_properties<format::BOX_FORMAT>(lines));
+        hand_over(read_properties<format::BOX_FORMAT, keep_values>(lines));
         return;
     case BlockStart::line:
-        hand_over(read_properties<format::LINE_FORMAT>(lines));
+        hand_over(read_properties<format::LINE_FORMAT, keep_values>(lines));
         return;
     case BlockStart::arrow:
-        hand_over(read_properties<format::ARROW_FORMAT>(lines));
+        hand_over(read_properties<format::ARROW_FORMAT, keep_values>(lines));
         return;
     default:
-        hand_over(read_text<keep_strings>(lines, form));
+        hand_over(read_text<keep_values>(lines, form));
         return;
     }
 }
@@ -397,9 +419,9 @@ BlockStart take_unread_block_start(LineCursor& lines) {
 }
 
 // What a document's pages are handed to: the caller's DocumentVisitor, which is given every
-// string, or a tally, which needs none.
+// number and string, or a tally, which needs none.
 struct CallerVisitor {
-    static constexpr bool keeps_strings = true;
+    static constexpr bool keeps_values = true;
     const DocumentVisitor& visitor;
     void page(std::optional<int32_t> number) const { visitor.page(number); }
     template <typename Kind>
@@ -409,7 +431,7 @@ struct CallerVisitor {
 };
 
 struct TallyVisitor {
-    static constexpr bool keeps_strings = false;
+    static constexpr bool keeps_values = false;
     DocumentTally& tally;
     void page(std::optional<int32_t> number) const { tally.count_page(number); }
     template <typename Kind>
@@ -440,7 +462,7 @@ void read_pages(LineCursor& lines, const Visitor& visitor, ContentForm form, boo
             visitor.page(read_page_number(lines));
             page_started = true;
         } else if (keyword != BlockStart::other) {
-            read_element<Visitor::keeps_strings>(lines, keyword, form, [&](auto&& element) {
+            read_element<Visitor::keeps_values>(lines, keyword, form, [&](auto&& element) {
                 if (!page_started) {
                     visitor.page(std::nullopt);
                     page_started = true;

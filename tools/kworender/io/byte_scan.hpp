@@ -110,4 +110,63 @@ inline bool holds_cr_or_nul(const char* begin, const char* end) {
     return false;
 }
 
+// One bit for each line feed among the bytes from begin to end, at most 64 of them: bit i
+// for begin[i]. Exact for every byte, not only up to the first as the searches above are.
+inline std::uint64_t line_feed_bits(const char* begin, const char* end) {
+    std::uint64_t bits = 0;
+    if constexpr (byte_scan::BY_WORDS) {
+        if (end - begin >= 64) {
+            constexpr std::uint64_t LOWS = ~byte_scan::HIGHS;
+            // The eight high bits of a word gathered into its top byte by one multiplication.
+            constexpr std::uint64_t GATHER = 0x0002040810204081u;
+#pragma GCC unroll 8
+            for (int word = 0; word < 8; ++word) {
+                const std::uint64_t x =
+                    byte_scan::load(begin + 8 * word) ^ (byte_scan::ONES * '\n');
+                // The high bit of each zero byte, with no borrow between the bytes.
+                const std::uint64_t zeros = ~(((x & LOWS) + LOWS) | x) & byte_scan::HIGHS;
+                bits |= ((zeros * GATHER) >> 56) << (8 * word);
+            }
+            return bits;
+        }
+    }
+    const std::ptrdiff_t size = end - begin < 64 ? end - begin : 64;
+    for (std::ptrdiff_t i = 0; i < size; ++i) {
+        bits |= std::uint64_t{begin[i] == '\n'} << i;
+    }
+    return bits;
+}
+
+// The line feeds from a point on, one after the other, found 64 bytes at a time: where each
+// line starts is known before the line is read, so that reading one line need not wait for
+// the reading of the line before it. Only those with eight bytes after them before the end
+// are given, so that a reader of a line may load a word from anywhere in it.
+class LineFeeds {
+  public:
+    static constexpr std::ptrdiff_t BYTES_AFTER = 8;
+
+    LineFeeds(const char* begin, const char* end)
+        : base_(begin), end_(end - begin > BYTES_AFTER ? end - BYTES_AFTER : begin),
+          bits_(line_feed_bits(begin, end_)) {}
+
+    // The next line feed, or nullptr past the last one given.
+    [[gnu::always_inline]] const char* next() {
+        while (bits_ == 0) {
+            if (end_ - base_ <= 64) {
+                return nullptr;
+            }
+            base_ += 64;
+            bits_ = line_feed_bits(base_, end_);
+        }
+        const char* found = base_ + std::countr_zero(bits_);
+        bits_ &= bits_ - 1;
+        return found;
+    }
+
+  private:
+    const char* base_; // bit i of bits_ is base_[i]
+    const char* end_;  // of the bytes searched
+    std::uint64_t bits_;
+};
+
 } // namespace kworender::io

@@ -75,32 +75,37 @@ TEST(DocumentNumbers, ReadsExactlyWhatWritingGivesBack) {
     }
 }
 
-// The eight-bytes-at-a-time reader of a whole ".K <number>" line against the slow reading of
-// the same text: it may leave a line to the slow way, never read one otherwise. Each line lies
-// in an allocation of exactly the bytes given, so that a read past them shows under ASan.
+// The word-at-a-time reader of a whole ".K <number>" line, given where its line feed is,
+// against the slow reading of the same text: both read the same lines to the same value, also
+// when the value need not be kept. Each line lies in an allocation of exactly its bytes and
+// the eight after its line feed that the reader may load, so that a read past them shows
+// under ASan.
 void expect_number_line_as_slow(std::string_view text, std::string_view after, int min_digits) {
-    const std::string bytes = ".Q " + std::string(text) + std::string(after);
+    std::string bytes = ".Q " + std::string(text) + std::string(after);
+    const std::size_t line_end = bytes.find('\n');
+    if (line_end == std::string::npos) {
+        return; // a line without its line feed is read the slow way
+    }
+    bytes.resize(line_end + 1 + 8, '.');
     const std::unique_ptr<char[]> exact(new char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    const char* end = exact.get() + bytes.size();
-    int32_t fast = 0;
-    const char* line_feed = read_number_line(exact.get(), end, 'Q', min_digits, fast);
-    // The slow way: the line up to its line feed, the number after ".Q ".
-    const std::size_t line_end = bytes.find('\n');
-    const std::string_view number = std::string_view(bytes).substr(3, line_end - 3);
+    const char* line_feed = exact.get() + line_end;
+    // The slow way: the number after ".Q ".
     int32_t slow = 0;
     const bool slow_reads =
-        line_end != std::string::npos && read_document_number(number, min_digits, slow);
+        read_document_number(std::string_view(bytes).substr(3, line_end - 3), min_digits, slow);
     const std::string context = '"' + bytes + "\" with " + std::to_string(min_digits) + " digits";
-    if (line_feed) {
-        ASSERT_TRUE(slow_reads) << context;
-        EXPECT_EQ(line_feed, exact.get() + line_end) << context;
+    int32_t fast = -7;
+    EXPECT_EQ(read_number_line(exact.get(), line_feed, 'Q', min_digits, fast), slow_reads)
+        << context;
+    if (slow_reads) {
         EXPECT_EQ(fast, slow) << context;
-    } else if (slow_reads && bytes.size() >= 12) {
-        // Left to the slow way only when it has more than seven digits.
-        EXPECT_GT(number.size() - (number.front() == '-' ? 1 : 0), 7u) << context;
     }
-    EXPECT_EQ(read_number_line(exact.get(), end, 'R', min_digits, fast), nullptr) << context;
+    int32_t not_kept = 0;
+    EXPECT_EQ(read_number_line<false>(exact.get(), line_feed, 'Q', min_digits, not_kept),
+              slow_reads)
+        << context;
+    EXPECT_FALSE(read_number_line(exact.get(), line_feed, 'R', min_digits, fast)) << context;
 }
 
 TEST(DocumentNumbers, ReadsAWholeNumberLineAsTheSlowWayDoes) {

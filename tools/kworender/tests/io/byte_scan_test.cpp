@@ -64,6 +64,47 @@ TEST(ByteScan, FindsWhatAPlainLoopFinds) {
     }
 }
 
+// The line feeds one at a time against a plain search for each: runs of every length up to
+// past two of the 64-byte pieces looked at together, line feeds at every place among bytes one
+// off them (which a borrow between the bytes of a word could mistake for them), each run in
+// an allocation of exactly its size. Only line feeds with eight bytes after them are given.
+TEST(LineFeeds, GivesEachLineFeedBeforeTheLastEightBytes) {
+    const std::string fillers[] = {
+        "a", "\x0B", "\x09", "\x8A", "\x0A\x0B\x0B", "\xFF", std::string(1, '\0')};
+    for (std::size_t length = 0; length <= 150; ++length) {
+        for (const std::string& filler : fillers) {
+            for (std::size_t every : {std::size_t{1}, std::size_t{3}, std::size_t{7}, length + 1}) {
+                std::string run;
+                while (run.size() < length) {
+                    run += filler;
+                }
+                run.resize(length);
+                for (std::size_t at = every - 1; at < length; at += every) {
+                    run[at] = '\n';
+                }
+                const std::unique_ptr<char[]> exact(new char[std::max<std::size_t>(length, 1)]);
+                std::copy(run.begin(), run.end(), exact.get());
+                const char* begin = exact.get();
+                const char* end = begin + length;
+                SCOPED_TRACE(testing::PrintToString(run));
+                LineFeeds line_feeds(begin, end);
+                for (const char* from = begin;;) {
+                    const char* expected = find_line_feed(from, end);
+                    if (expected && end - expected <= LineFeeds::BYTES_AFTER) {
+                        expected = nullptr;
+                    }
+                    const char* given = line_feeds.next();
+                    ASSERT_EQ(given, expected);
+                    if (!given) {
+                        break;
+                    }
+                    from = given + 1;
+                }
+            }
+        }
+    }
+}
+
 // Asked of every line, or of every third, the source answers for the line itself, whether
 // the byte lies before, at or after the point where it searches the rest of its bytes.
 TEST(LineSource, SaysOfEachLineWhetherItHoldsACarriageReturnOrANul) {
