@@ -119,15 +119,16 @@ inline std::uint64_t line_feed_bits(const char* begin, const char* end) {
             constexpr std::uint64_t LOWS = ~byte_scan::HIGHS;
             // The eight high bits of a word gathered into its top byte by one multiplication.
             constexpr std::uint64_t GATHER = 0x0002040810204081u;
+            std::uint64_t others = 0; // the bytes that are no line feed
 #pragma GCC unroll 8
             for (int word = 0; word < 8; ++word) {
                 const std::uint64_t x =
                     byte_scan::load(begin + 8 * word) ^ (byte_scan::ONES * '\n');
-                // The high bit of each zero byte, with no borrow between the bytes.
-                const std::uint64_t zeros = ~(((x & LOWS) + LOWS) | x) & byte_scan::HIGHS;
-                bits |= ((zeros * GATHER) >> 56) << (8 * word);
+                // The high bit of each byte that is not zero, with no carry between the bytes.
+                const std::uint64_t nonzero = (((x & LOWS) + LOWS) | x) & byte_scan::HIGHS;
+                others |= ((nonzero * GATHER) >> 56) << (8 * word);
             }
-            return bits;
+            return ~others;
         }
     }
     const std::ptrdiff_t size = end - begin < 64 ? end - begin : 64;
