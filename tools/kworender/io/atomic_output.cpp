@@ -299,17 +299,6 @@ void report_file_size_limit_as_error() {
     }
 }
 
-namespace {
-
-// Refuses an output that is one of the inputs, whatever name led to it.
-void refuse_input(int descriptor, const std::string& target) {
-    if (const auto input = input_open_on(descriptor)) {
-        throw ToolError(target + ": is the input " + *input + " itself; not writing over it");
-    }
-}
-
-} // namespace
-
 AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
     const auto descriptor =
         target_ == "-" ? std::optional<int>(STDOUT_FILENO) : named_descriptor(target_);
@@ -318,7 +307,7 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
         // file opened for appending, after what was written before.
         require_open_at_start(*descriptor);
         if (*descriptor == STDOUT_FILENO) {
-            refuse_input(STDOUT_FILENO, target_ == "-" ? "standard output" : target_);
+            refuse_output_on_input(STDOUT_FILENO, target_ == "-" ? "standard output" : target_);
             stream_ = stdout;
             return;
         }
@@ -327,7 +316,7 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
             throw ToolError(target_ + ": cannot write: " + error_text());
         }
         Descriptor owned(copy);
-        refuse_input(copy, target_);
+        refuse_output_on_input(copy, target_);
         if (!(stream_ = ::fdopen(copy, "wb"))) {
             throw ToolError(target_ + ": cannot write: " + error_text());
         }
@@ -370,7 +359,7 @@ void AtomicOutput::open_found(int found, bool exists, const struct stat& info) {
         throw ToolError(target_ + ": cannot write: " + error_text(EISDIR));
     }
     if (exists) {
-        refuse_input(found, target_);
+        refuse_output_on_input(found, target_);
     }
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or a FIFO is written in place, as cp does; renaming over it would
