@@ -199,8 +199,8 @@ std::size_t read_unread_properties(Element& element, const char*& at, const char
 }
 
 // The property lines of an element whose keyword line was just taken: as many as lie whole
-// in the bytes at hand read straight from them, the rest line by line.
-// Numbers not read into the element unless keep_values.
+// in the bytes at hand read straight from them, the rest line by line. Unless keep_values,
+// the numbers of the lines read straight are checked and not read into the element.
 template <const auto& element_format, bool keep_values>
 auto read_properties(LineCursor& lines) {
     using Element = typename std::remove_cvref_t<decltype(element_format)>::ElementType;
