@@ -30,7 +30,8 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-struct Line {
+// A LINE element, named apart from the lines of text the readers take (LineCursor, LineSource).
+struct LineElement {
     int32_t x = 0;
     int32_t y = 0;
     int32_t w = 0; // 0 for a vertical line
@@ -38,7 +39,7 @@ struct Line {
     int32_t thickness = 0;
     int32_t number = 0;
 
-    bool operator==(const Line&) const = default;
+    bool operator==(const LineElement&) const = default;
 };
 
 struct Arrow {
@@ -67,7 +68,7 @@ struct Text {
     bool operator==(const Text&) const = default;
 };
 
-using Element = std::variant<Box, Line, Arrow, Text>;
+using Element = std::variant<Box, LineElement, Arrow, Text>;
 
 struct Page {
     // The PAGE block's ".P"; none for elements written before the first PAGE block, which

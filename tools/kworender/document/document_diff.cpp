@@ -52,7 +52,7 @@ uint64_t content_hash(const Element& element) {
                 mix(static_cast<uint32_t>(each.h));
                 mix(static_cast<uint32_t>(each.shade));
                 mix(static_cast<uint32_t>(each.thickness));
-            } else if constexpr (std::is_same_v<Kind, Line>) {
+            } else if constexpr (std::is_same_v<Kind, LineElement>) {
                 mix(static_cast<uint32_t>(each.w));
                 mix(static_cast<uint32_t>(each.h));
                 mix(static_cast<uint32_t>(each.thickness));

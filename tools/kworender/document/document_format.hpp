@@ -90,10 +90,10 @@ inline constexpr Property<Box> BOX_PROPERTIES[] = {number('X', &Box::x),
                                                    number('S', &Box::shade),
                                                    number('T', &Box::thickness),
                                                    number('N', &Box::number, NUMBER_DIGITS)};
-inline constexpr Property<Line> LINE_PROPERTIES[] = {
-    number('X', &Line::x),         number('Y', &Line::y),
-    number('W', &Line::w),         number('H', &Line::h),
-    number('T', &Line::thickness), number('N', &Line::number, NUMBER_DIGITS)};
+inline constexpr Property<LineElement> LINE_PROPERTIES[] = {
+    number('X', &LineElement::x),         number('Y', &LineElement::y),
+    number('W', &LineElement::w),         number('H', &LineElement::h),
+    number('T', &LineElement::thickness), number('N', &LineElement::number, NUMBER_DIGITS)};
 inline constexpr Property<Arrow> ARROW_PROPERTIES[] = {
     number('X', &Arrow::x), number('Y', &Arrow::y), number('T', &Arrow::size),
     letter('O', &Arrow::direction, ARROW_DIRECTIONS), number('N', &Arrow::number, NUMBER_DIGITS)};
@@ -103,7 +103,7 @@ inline constexpr Property<Text> TEXT_PROPERTIES[] = {
     fixed<Text>(TEXT_ALIGNMENT), number('N', &Text::number, NUMBER_DIGITS)};
 
 inline constexpr ElementFormat<Box> BOX_FORMAT{BOX, BOX_PROPERTIES};
-inline constexpr ElementFormat<Line> LINE_FORMAT{LINE, LINE_PROPERTIES};
+inline constexpr ElementFormat<LineElement> LINE_FORMAT{LINE, LINE_PROPERTIES};
 inline constexpr ElementFormat<Arrow> ARROW_FORMAT{ARROW, ARROW_PROPERTIES};
 inline constexpr ElementFormat<Text> TEXT_FORMAT{TEXT, TEXT_PROPERTIES};
 

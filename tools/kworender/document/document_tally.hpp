@@ -39,7 +39,7 @@ struct DocumentTally {
         std::visit([this](const auto& kind) { count_element(kind); }, element);
     }
     void count_element(const Box&) { count_one(elements.boxes); }
-    void count_element(const Line&) { count_one(elements.lines); }
+    void count_element(const LineElement&) { count_one(elements.lines); }
     void count_element(const Arrow&) { count_one(elements.arrows); }
     void count_element(const Text&) { count_one(elements.texts); }
 

@@ -32,7 +32,7 @@ struct FieldsOf {
     std::vector<ElementField> fields;
 
     void operator()(const Box& box) { add_properties(fields, box, format::BOX_FORMAT); }
-    void operator()(const Line& line) { add_properties(fields, line, format::LINE_FORMAT); }
+    void operator()(const LineElement& line) { add_properties(fields, line, format::LINE_FORMAT); }
     void operator()(const Arrow& arrow) { add_properties(fields, arrow, format::ARROW_FORMAT); }
     void operator()(const Text& text) {
         add_properties(fields, text, format::TEXT_FORMAT);
@@ -108,7 +108,7 @@ std::string element_label(const Element& element) {
 std::string element_placement(const Element& element) {
     struct Placement {
         std::string operator()(const Box& box) const { return size_at(box.w, box.h, box.x, box.y); }
-        std::string operator()(const Line& line) const {
+        std::string operator()(const LineElement& line) const {
             return size_at(line.w, line.h, line.x, line.y);
         }
         std::string operator()(const Arrow& arrow) const {

@@ -98,7 +98,7 @@ class ElementJson {
         return box_;
     }
 
-    const ordered_json& fill(const Line& e) {
+    const ordered_json& fill(const LineElement& e) {
         place(line_, e.x, e.y, e.number);
         line_["width"] = e.w;
         line_["height"] = e.h;

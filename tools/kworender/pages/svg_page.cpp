@@ -158,7 +158,7 @@ struct Layers {
         close(strokes, "rect");
     }
 
-    void operator()(const document::Line& line) {
+    void operator()(const document::LineElement& line) {
         strokes += "<line";
         strokes += id;
         append_attribute(strokes, "x1", line.x);
@@ -271,7 +271,7 @@ PageArea element_area(const document::Element& element) {
         PageArea operator()(const document::Box& box) const {
             return grown(area(box.x, box.y, box.w, box.h), half_stroke(box.thickness));
         }
-        PageArea operator()(const document::Line& line) const {
+        PageArea operator()(const document::LineElement& line) const {
             return grown(area(line.x, line.y, line.w, line.h),
                          half_stroke(int64_t{line.thickness} + 1));
         }

@@ -204,7 +204,7 @@ TEST(DocumentDiff, DuplicateNumbersMatchInTurn) {
     }
     Document to = from;
     std::get<Text>(to.pages[0].elements[1]).content = "b";
-    Line line;
+    LineElement line;
     line.x = 1;
     line.w = 5;
     line.number = 3;

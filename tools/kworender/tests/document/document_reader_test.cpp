@@ -30,7 +30,7 @@ std::string fixture(const char* name) {
 // The elements of the golden documents: a host's calls without a PAGE block.
 const std::vector<Element> GOLDEN_ELEMENTS = {
     Box{83, 202, 100, 100, 5, 1, 1},
-    Line{83, 402, 600, 0, 1, 2},
+    LineElement{83, 402, 600, 0, 1, 2},
     Arrow{83, 229, 0, 'D', 3},
     Text{158, 361, 8, 1, 4, "", "Total, \"due\""},
     Text{308, 376, 8, 1, 5, "10CN", "12a"},

@@ -88,7 +88,7 @@ void write_element(Lines& out, const Box& box) {
     write_properties(out, format::BOX_FORMAT, box);
 }
 
-void write_element(Lines& out, const Line& line) {
+void write_element(Lines& out, const LineElement& line) {
     write_properties(out, format::LINE_FORMAT, line);
 }
 
