@@ -78,6 +78,7 @@ TEST(EnvelopeMessages, NoCommandShowsAGuid) {
         {{"diff", "good.txt", "damaged.txt"}, 2},
         {{"view", "--document", "damaged.txt"}, 1},
         {{"preview", "--document", "damaged.txt"}, 1},
+        {{"json", "damaged.txt"}, 1},
     };
     for (const Damage& damage : damages) {
         Workspace space;
