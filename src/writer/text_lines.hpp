@@ -71,7 +71,9 @@ char* put_any_number(char* at, int32_t value, int min_digits) noexcept;
 
 // key and value, zero-filled to min_digits (at most 4). A value below 10000 is written as
 // four digits ending where its kept digits end, with no jump on its digit count (random
-// positions would mispredict it); the key, stored after them, covers the leading zeros.
+// positions would mispredict it); the key, stored after them, covers the leading zeros. The
+// digits and their count come from one table load; on a little-endian machine they go to
+// memory in one store (a value string's head takes three of them), elsewhere as two pairs.
 inline char* put_keyed_number(char* at, const LineKey& key, int32_t value,
                               int min_digits) noexcept {
     if (static_cast<uint32_t>(value) >= 10000) {
@@ -79,10 +81,15 @@ inline char* put_keyed_number(char* at, const LineKey& key, int32_t value,
         return put_any_number(at + 4, value, min_digits);
     }
     const auto v = static_cast<uint32_t>(value);
-    const int digits = std::max(min_digits, 1 + (v >= 10) + (v >= 100) + (v >= 1000));
-    char* end = at + 4 + digits;
-    std::memcpy(end - 4, &DIGIT_PAIRS[v / 100 * 2], 2);
-    std::memcpy(end - 2, &DIGIT_PAIRS[v % 100 * 2], 2);
+    const uint32_t four = line_words::four_digits(v);
+    const int kept = 4 - static_cast<int>(line_words::leading_zero_bits(four) / 8);
+    char* end = at + 4 + std::max(min_digits, kept);
+    if constexpr (line_words::AVAILABLE) {
+        std::memcpy(end - 4, &four, 4);
+    } else {
+        std::memcpy(end - 4, &DIGIT_PAIRS[v / 100 * 2], 2);
+        std::memcpy(end - 2, &DIGIT_PAIRS[v % 100 * 2], 2);
+    }
     std::memcpy(at, key, 4);
     return end;
 }

@@ -38,13 +38,6 @@ static_assert(written_as_it_is(VALUE_STYLE));
 // call output: most values are a few dozen bytes.
 constexpr std::size_t SHORT_VALUE_SIZE = 240;
 
-struct ValuePlacement {
-    int32_t attribute;
-    std::string_view style; // VALUE_STYLE or empty
-    int32_t dx;
-    int32_t dy;
-};
-
 // The offset of VALUE_KIND_SHIFTED by variant, the last for every variant from 5 on. Looked
 // up: variants come in any order, and jumps on them would be mispredicted.
 constexpr uint32_t LAST_VARIANT = 5;
@@ -54,37 +47,45 @@ int32_t shifted_offset(uint32_t variant) {
     return SHIFTED_OFFSETS[std::min(variant, LAST_VARIANT)];
 }
 
-ValuePlacement value_placement(int32_t kind, uint32_t variant) {
+// Where and how a value is written: at the host's position, moved as its kind says.
+struct ValuePlacement {
+    int32_t x;
+    int32_t y;
+    int32_t attribute;
+    bool styled; // with VALUE_STYLE
+};
+
+ValuePlacement value_placement(int x, int y, int32_t kind, uint32_t variant) {
     if (kind == VALUE_KIND_BOLD) {
-        return {ATTRIBUTE_BOLD, {}, 0, -60};
+        return {low16(x), low16(y) - 60, ATTRIBUTE_BOLD, false};
     }
     if (kind == VALUE_KIND_SHIFTED) {
-        return {ATTRIBUTE_PLAIN, VALUE_STYLE, shifted_offset(variant), 0};
+        return {low16(x) + shifted_offset(variant), low16(y), ATTRIBUTE_PLAIN, true};
     }
-    return {ATTRIBUTE_PLAIN, VALUE_STYLE, 0, 0};
+    return {low16(x), low16(y), ATTRIBUTE_PLAIN, true};
 }
 
 // A value through the call's output: in the envelope, or a long one.
-[[gnu::noinline]] void render_value_through_output(int xml_envelope, FILE* out, int32_t x,
-                                                   int32_t y, const ValuePlacement& place,
+[[gnu::noinline]] void render_value_through_output(int xml_envelope, FILE* out, int x, int y,
+                                                   int32_t kind, uint32_t variant,
                                                    std::string_view value, int32_t n) {
+    const ValuePlacement place = value_placement(x, y, kind, variant);
     CallOutput output(out);
-    emit_text_element(x, y, VALUE_SIZE, place.attribute, n, value, place.style, xml_envelope,
-                      output);
+    emit_text_element(place.x, place.y, VALUE_SIZE, place.attribute, n, value,
+                      place.styled ? VALUE_STYLE : std::string_view{}, xml_envelope, output);
 }
 
 // One value string into out, in one fwrite. Kept out of the export's guard, so that the guard's
 // lambda stays small and inline instead of storing every parameter for a call.
 int render_value_string(int xml_envelope, FILE* out, int x, int y, int32_t kind, uint32_t variant,
                         const char* text, int32_t n) {
-    const ValuePlacement place = value_placement(kind, variant);
     const std::string_view value = text;
-    const int32_t value_x = low16(x) + place.dx;
-    const int32_t value_y = low16(y) + place.dy;
     if (envelope_on(xml_envelope) || value.size() > SHORT_VALUE_SIZE) {
-        render_value_through_output(xml_envelope, out, value_x, value_y, place, value, n);
+        render_value_through_output(xml_envelope, out, x, y, kind, variant, value, n);
         return 0;
     }
+    // Worked out after the length, so that less is kept across the call that finds it.
+    const ValuePlacement place = value_placement(x, y, kind, variant);
     int32_t attribute = place.attribute;
     if (!text_run_attribute(value, attribute)) {
         return 0;
@@ -92,10 +93,10 @@ int render_value_string(int xml_envelope, FILE* out, int x, int y, int32_t kind,
     char bytes[MAX_TEXT_HEAD_SIZE + plain_text_lines_size(VALUE_STYLE.size(), SHORT_VALUE_SIZE)];
     // Line by line: a head written a word at a time, then read back at once by the fwrite,
     // measured slower here, though it takes fewer instructions.
-    char* at = put_text_head_by_lines(bytes, value_x, value_y, VALUE_SIZE, attribute, n);
+    char* at = put_text_head_by_lines(bytes, place.x, place.y, VALUE_SIZE, attribute, n);
     // The style line is stored either way and kept only when the kind has a style.
     std::copy(VALUE_STYLE_LINE.begin(), VALUE_STYLE_LINE.end(), at);
-    at += place.style.empty() ? 0 : VALUE_STYLE_LINE.size();
+    at += place.styled ? VALUE_STYLE_LINE.size() : 0;
     at = put_text_line(at, 'E', value, TEXT_PLAIN);
     std::fwrite(bytes, 1, static_cast<std::size_t>(at - bytes), out);
     return 0;
