@@ -38,9 +38,9 @@ void warn_if_unrenderable(const std::string& output, formfile::Bytes bytes) {
     }
 }
 
-void run_build(const BuildRequest& options) {
-    io::refuse_output_over_inputs(options.output, {options.source});
-    io::LineInput input(options.source);
+void run_build(const BuildRequest& request) {
+    io::refuse_output_over_inputs(request.output, {request.source});
+    io::LineInput input(request.source);
     formfile::Bytes file;
     std::vector<formsource::SourceWarning> warnings;
     try {
@@ -49,15 +49,15 @@ void run_build(const BuildRequest& options) {
         const std::string line = error.line ? ":" + std::to_string(error.line) : "";
         throw io::ToolError(input.name() + line + ": " + error.what());
     }
-    io::write_output(options.output, file);
-    if (options.quiet) {
+    io::write_output(request.output, file);
+    if (request.quiet) {
         return;
     }
     for (const formsource::SourceWarning& warning : warnings) {
         io::report("warning: " + input.name() + ":" + std::to_string(warning.line) + ": " +
                    warning.message);
     }
-    warn_if_unrenderable(options.output, std::move(file));
+    warn_if_unrenderable(request.output, std::move(file));
 }
 
 } // namespace
@@ -66,14 +66,14 @@ void add_build_command(CLI::App& app) {
     CLI::App* build = app.add_subcommand(
         "build", "Assemble a form file from a text source (the format 'dump' writes).");
     set_usage(*build, "SOURCE -o OUT [--quiet]");
-    auto options = std::make_shared<BuildRequest>();
-    build->add_option("SOURCE", options->source, "Form source (- for standard input)")->required();
-    build->add_option("-o,--output", options->output, "Form file to write")
+    auto request = std::make_shared<BuildRequest>();
+    build->add_option("SOURCE", request->source, "Form source (- for standard input)")->required();
+    build->add_option("-o,--output", request->output, "Form file to write")
         ->required()
         ->type_name("OUT");
-    build->add_flag("-q,--quiet", options->quiet,
+    build->add_flag("-q,--quiet", request->quiet,
                     "Print no warnings (for sources that make a broken file on purpose)");
-    build->callback([options] { run_build(*options); });
+    build->callback([request] { run_build(*request); });
 }
 
 } // namespace kworender

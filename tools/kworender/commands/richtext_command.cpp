@@ -63,20 +63,20 @@ std::string c_literal(const formfile::Bytes& bytes, const std::vector<std::size_
 }
 
 // The TEXT elements the library writes for the string, with the field number at 0 before.
-std::string lay_out(const formfile::Bytes& text, const RichTextRequest& options) {
+std::string lay_out(const formfile::Bytes& text, const RichTextRequest& request) {
     formfile::Bytes terminated = text;
     terminated.push_back(0);
     return io::capture_output([&](std::FILE* out) {
         KWO_Render_InitFieldNum(0);
-        KWO_Render_RTF_String(options.envelope ? KWO_ENVELOPE : KWO_PLAIN, out,
-                              static_cast<int>(text.size()), options.x, options.y, 0, 0,
-                              options.font, options.size, options.size_switch, 0,
+        KWO_Render_RTF_String(request.envelope ? KWO_ENVELOPE : KWO_PLAIN, out,
+                              static_cast<int>(text.size()), request.x, request.y, 0, 0,
+                              request.font, request.size, request.size_switch, 0,
                               reinterpret_cast<const char*>(terminated.data()));
     });
 }
 
-void run_richtext(const RichTextRequest& options) {
-    io::LineInput input(options.source);
+void run_richtext(const RichTextRequest& request) {
+    io::LineInput input(request.source);
     formfile::Bytes text;
     std::vector<std::size_t> block_starts;
     std::vector<std::string> warnings;
@@ -114,8 +114,8 @@ void run_richtext(const RichTextRequest& options) {
     text.pop_back();
     std::string output = c_literal(text, block_starts);
     output += "length " + std::to_string(text.size() + 1) + "\n";
-    if (options.elements) {
-        output += lay_out(text, options);
+    if (request.elements) {
+        output += lay_out(text, request);
     }
     io::write_stdout(output);
     for (const std::string& warning : warnings) {
@@ -133,19 +133,19 @@ void add_richtext_command(CLI::App& app) {
     set_usage(
         *command,
         "SOURCE [--elements] [-x X] [-y Y] [--size N] [--size-switch N] [--font N] [--envelope]");
-    auto options = std::make_shared<RichTextRequest>();
-    command->add_option("SOURCE", options->source, "Block lines (- for standard input)")
+    auto request = std::make_shared<RichTextRequest>();
+    command->add_option("SOURCE", request->source, "Block lines (- for standard input)")
         ->required();
-    command->add_flag("--elements", options->elements,
+    command->add_flag("--elements", request->elements,
                       "Also print the TEXT elements the library lays it out to");
-    command->add_flag("--envelope", options->envelope, "Lay it out in envelope mode");
-    command->add_option("-x", options->x, "x in layout units (default 0)")->type_name("X");
-    command->add_option("-y", options->y, "y in layout units (default 0)")->type_name("Y");
-    command->add_option("--font", options->font, "Font default (default 1)")->type_name("N");
-    command->add_option("--size", options->size, "Size code default (default 8)")->type_name("N");
-    command->add_option("--size-switch", options->size_switch, "Size switch (default 0)")
+    command->add_flag("--envelope", request->envelope, "Lay it out in envelope mode");
+    command->add_option("-x", request->x, "x in layout units (default 0)")->type_name("X");
+    command->add_option("-y", request->y, "y in layout units (default 0)")->type_name("Y");
+    command->add_option("--font", request->font, "Font default (default 1)")->type_name("N");
+    command->add_option("--size", request->size, "Size code default (default 8)")->type_name("N");
+    command->add_option("--size-switch", request->size_switch, "Size switch (default 0)")
         ->type_name("N");
-    command->callback([options] { run_richtext(*options); });
+    command->callback([request] { run_richtext(*request); });
 }
 
 } // namespace kworender
