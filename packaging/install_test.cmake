@@ -59,10 +59,21 @@ run(${C_COMPILER} ${SOURCE_DIR}/examples/host.c ${flags}
     -o ${WORK_DIR}/host-pkg-config)
 check_host(${WORK_DIR}/host-pkg-config ${FORM_FILE} ${EXPECTED} ${prefix}/${LIBDIR})
 # Outside the loader's own folders the host finds the library only through LD_LIBRARY_PATH
-# (or an rpath, or ldconfig for a system prefix), as the README says.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
-                        ${WORK_DIR}/host-pkg-config ${FORM_FILE}
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
-if(status EQUAL 0 OR NOT errors MATCHES "libKWORenderMgmt\\.so\\.${SOVERSION}")
-  message(FATAL_ERROR "the pkg-config host ran without LD_LIBRARY_PATH (${status}): ${errors}")
+# (or an rpath, or ldconfig for a system prefix), as the README says. A machine that has
+# installed the library into a system prefix and run ldconfig finds that copy instead.
+find_program(LDCONFIG ldconfig PATHS /sbin /usr/sbin)
+set(known_to_loader "")
+if(LDCONFIG)
+  execute_process(COMMAND ${LDCONFIG} -p OUTPUT_VARIABLE known_to_loader ERROR_QUIET)
+endif()
+if(known_to_loader MATCHES "libKWORenderMgmt\\.so\\.${SOVERSION} ")
+  message(STATUS "the loader knows an installed libKWORenderMgmt.so.${SOVERSION}: the host "
+                 "is not run without LD_LIBRARY_PATH")
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+                          ${WORK_DIR}/host-pkg-config ${FORM_FILE}
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(status EQUAL 0 OR NOT errors MATCHES "libKWORenderMgmt\\.so\\.${SOVERSION}")
+    message(FATAL_ERROR "the pkg-config host ran without LD_LIBRARY_PATH (${status}): ${errors}")
+  endif()
 endif()

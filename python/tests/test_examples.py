@@ -180,12 +180,58 @@ def _rich_sizes(doc: kwo.Document) -> None:
     doc.rich_text(1000, 900, small, size=kwo.SIZE_SWITCHED, size_switch=kwo.SIZE_SWITCH_ON)
 
 
+def _rich_runtime(doc: kwo.Document) -> None:
+    name, amount = "Jane Doe", "48,250.50"
+    rich_text = (
+        kwo.RichText()
+        .code(kwo.RT_ATTRIBUTE, kwo.ATTR_NORMAL).code(kwo.RT_LINE, 1).tab_stops([7000])
+        .text("Paid to ")
+        .code(kwo.RT_ATTRIBUTE, kwo.ATTR_BOLD).text(name, tab=True)
+        .code(kwo.RT_ATTRIBUTE, kwo.ATTR_NORMAL).text(amount)
+    )
+    doc.rich_text(1000, 400, rich_text, font=1, size=kwo.SIZE_NORMAL,
+                  size_switch=kwo.SIZE_SWITCH_OFF)
+
+
+def _rich_literal(doc: kwo.Document) -> None:
+    text = (b"\x0c" b"a\x40" b"l\x01" b"s\x01\x1b\x58" b"\x0c" b"Paid to " b"\x00"
+            b"\x0c" b"a\x41" b"\x0c" b"Jane Doe\t" b"\x00"
+            b"\x0c" b"a\x40" b"\x0c" b"48,250.50" b"\x00")
+    doc.rich_text(1000, 400, text, font=1, size=kwo.SIZE_NORMAL,
+                  size_switch=kwo.SIZE_SWITCH_OFF)
+
+
+def _place_value(doc: kwo.Document) -> None:
+    caption = (
+        kwo.RichText().code(kwo.RT_ATTRIBUTE, kwo.ATTR_NORMAL).code(kwo.RT_LINE, 1)
+        .text("Wages, salaries, tips")
+    )
+    doc.rich_text(1000, 600, caption)
+    doc.rect(8000, 520, 10400, 740, line_width=10)
+    doc.value(8100, 600, "48,250", kwo.VALUE_PLAIN)
+    doc.arrow(600, 470, 570, kwo.ARROW_RIGHT)
+    # The mistake: y2 - 40 taken as the value's y.
+    doc.rect(8000, 1020, 10400, 1240, line_width=10)
+    doc.value(8100, 1200, "48,250", kwo.VALUE_PLAIN)
+
+
+def _right_align(doc: kwo.Document) -> None:
+    doc.value(10300 - 495, 600, "48,250", kwo.VALUE_PLAIN)
+    doc.value(10300 - 405, 900, "1,315", kwo.VALUE_PLAIN)
+    doc.value(10300 - 495 + 200, 1200, "49,565", kwo.VALUE_SHIFTED, kwo.SHIFT_LEFT_200)
+    doc.rect(10300, 400, 10305, 1300, line_width=10)
+
+
 _REDONE: List[Tuple[str, Callable[[kwo.Document], None]]] = [
     ("field_number", _field_number),
     ("rectangles", _rectangles),
     ("arrows", _arrows),
     ("rich_later_stops", _rich_later_stops),
     ("rich_sizes", _rich_sizes),
+    ("rich_runtime", _rich_runtime),
+    ("rich_literal", _rich_literal),
+    ("place_value", _place_value),
+    ("right_align", _right_align),
 ]
 
 
@@ -197,3 +243,34 @@ def test_the_guides_other_examples_redone_in_python(
 ) -> None:
     written = document(body, pages=1, title="Guide example", language="EN")
     assert written == _guide_output(guide_programs, name, work_dir, "--document")
+
+
+def _value_strings_plain(doc: kwo.Document) -> None:
+    doc.value(400, 800, "Total", kwo.VALUE_BOLD, 0)
+    doc.value(400, 800, "Total", kwo.VALUE_SHIFTED, kwo.SHIFT_LEFT_200)
+    doc.value(400, 800, "48250", kwo.VALUE_PLAIN, 0)
+
+
+def _value_strings_envelope(doc: kwo.Document) -> None:
+    kwo.set_field_number(3)
+    doc.value(400, 800, "48,250 & <x>", kwo.VALUE_PLAIN, 0)
+
+
+def _text_elements(written: bytes) -> List[bytes]:
+    """The TEXT elements of a document, plain or in its envelope, each up to its .E line."""
+    return re.findall(rb"^TEXT\n(?:\.[A-Z] [^\n]*\n)*?\.E [^\n]*\n", written, re.MULTILINE)
+
+
+def test_the_guides_value_strings_redone_in_python_a_document_per_mode(
+    guide_programs: Path, work_dir: Path
+) -> None:
+    # The example mixes modes in one plain document; a Document has one mode. So its plain
+    # calls are a plain document, and its envelope call, the fourth element, an envelope
+    # document's only element: together they are what the C example writes.
+    plain = document(_value_strings_plain, pages=1, title="Guide example", language="EN")
+    envelope = document(_value_strings_envelope, pages=0, envelope=("", ""))
+    (envelope_element,) = _text_elements(envelope)
+    end = b"ASCIIDATAAPPR\nEND\n"
+    assert plain.endswith(end)
+    written = plain[: -len(end)] + envelope_element + end
+    assert written == _guide_output(guide_programs, "value_strings", work_dir, "--document")

@@ -185,12 +185,14 @@ static void check_limits(void) {
                AS(unsigned char, buffer[6]) == 0xFF && buffer[3] == 0 && buffer[4] == 0,
            "stops are written high byte first");
 
+    memset(buffer, '#', sizeof buffer);
     kwo_rt_init(&rt, buffer, AS(int, sizeof buffer));
     expect(kwo_rt_length(&rt) == 0, "a string without blocks has length 0");
     kwo_rt_code(&rt, KWO_RT_LINE, 2);
     expect(kwo_rt_length(&rt) == -1, "codes no text has ended yet are not a string");
     kwo_rt_text(&rt, "x\x0C");
     expect(kwo_rt_length(&rt) == -1, "a text with the framing byte is refused");
+    expect(buffer[3] == '#', "a refused text writes nothing");
 
     kwo_rt_init(&rt, buffer, AS(int, sizeof buffer));
     kwo_rt_text_tab(&rt, "");

@@ -44,6 +44,9 @@ std::string reword(const CLI::App* app, const std::string& what) {
     static const std::regex not_a_value("Could not convert: (\\S+) = (.*)");
     static const std::regex not_expected(
         "The following arguments? (?:was|were) not expected: (.*)");
+    // Between two options CLI11's sentence reads well; a name in capitals would open it.
+    static const std::regex name_excludes("([A-Z]\\S*) excludes (\\S+)");
+    static const std::regex name_requires("([A-Z]\\S*) requires (\\S+)");
     std::smatch match;
     if (what == "A subcommand is required") {
         return "missing command, one of " + command_names(app);
@@ -59,6 +62,12 @@ std::string reword(const CLI::App* app, const std::string& what) {
     }
     if (std::regex_match(what, match, not_expected)) {
         return "unexpected argument " + match.str(1);
+    }
+    if (std::regex_match(what, match, name_excludes)) {
+        return "give " + match.str(1) + " or " + match.str(2) + ", not both";
+    }
+    if (std::regex_match(what, match, name_requires)) {
+        return "missing " + match.str(2) + ", which " + match.str(1) + " needs";
     }
     // Anything else ("--page: Value 0 not in range ..."): the first word of the sentence in
     // lower case, past a leading option name; names in capitals (FILE) stay as they are.

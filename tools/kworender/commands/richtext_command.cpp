@@ -127,7 +127,9 @@ void run_richtext(const RichTextRequest& options) {
 
 void add_richtext_command(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
-        "richtext", "Print rich text written as form source block lines as a C string literal.");
+        "richtext", "Print rich text written as form source block lines as a C string literal. "
+                    "A host that knows its text only at run time builds the same bytes with "
+                    "KWORenderRichText.h.");
     set_usage(
         *command,
         "SOURCE [--elements] [-x X] [-y Y] [--size N] [--size-switch N] [--font N] [--envelope]");

@@ -98,10 +98,12 @@ std::optional<Envelope> read_envelope_open(LineCursor& lines) {
     }
     lines.advance();
     Envelope envelope;
+    lines.hide_found_text(true);
     envelope.user_guid = read_caller_string(lines, format::USER_GUID_OPEN, format::USER_GUID_CLOSE,
                                             ContentForm::envelope);
     envelope.password_guid = read_caller_string(lines, format::PASSWORD_GUID_OPEN,
                                                 format::PASSWORD_GUID_CLOSE, ContentForm::envelope);
+    lines.hide_found_text(false);
     lines.expect(format::DATA_OPEN);
     return envelope;
 }

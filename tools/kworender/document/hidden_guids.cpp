@@ -29,7 +29,46 @@ bool opens(std::string_view line, std::size_t tag_end) {
            line.find('>', open) == tag_end + GUID_TAG_END.size() - 1;
 }
 
+// The length of the well-formed tag at the start of rest, "<name>" or "</name>" with a name
+// of letters; 0 when rest does not start with one.
+std::size_t tag_length(std::string_view rest) {
+    if (!rest.starts_with('<')) {
+        return 0;
+    }
+    const std::size_t name = rest.starts_with("</") ? 2 : 1;
+    std::size_t at = name;
+    while (at < rest.size() && lower(rest[at]) >= 'a' && lower(rest[at]) <= 'z') {
+        ++at;
+    }
+    return at > name && at < rest.size() && rest[at] == '>' ? at + 1 : 0;
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t';
+}
+
 } // namespace
+
+std::string with_text_hidden(std::string_view line) {
+    std::string shown;
+    bool hiding = false; // a {...} stands for the bytes since the last tag or space
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t tag = tag_length(line.substr(at));
+        if (tag > 0 || is_space(line[at])) {
+            const std::size_t length = tag > 0 ? tag : 1;
+            shown.append(line.substr(at, length));
+            at += length;
+            hiding = false;
+            continue;
+        }
+        if (!hiding) {
+            shown.append(HIDDEN);
+            hiding = true;
+        }
+        ++at;
+    }
+    return shown;
+}
 
 std::string with_guids_hidden(std::string_view line) {
     std::string shown;

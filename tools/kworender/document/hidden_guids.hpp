@@ -11,4 +11,8 @@ namespace kworender::document {
 // to the next closing tag or the end of the line, written as {...}.
 std::string with_guids_hidden(std::string_view line);
 
+// The line with its whitespace and its well-formed tags ("<name>", "</name>") as they are and
+// every other run of bytes written as {...}.
+std::string with_text_hidden(std::string_view line);
+
 } // namespace kworender::document

@@ -58,7 +58,8 @@ void LineCursor::fail_expected(std::string_view what) {
         return; // the line itself is broken, and that is the first thing to fix
     }
     fail("expected " + std::string(what) + ", found " +
-         (next ? quoted_line(with_guids_hidden(*next), FOUND_BYTES)
+         (next ? quoted_line(hide_found_text_ ? with_text_hidden(*next) : with_guids_hidden(*next),
+                             FOUND_BYTES)
                : std::string("the end of the document")));
 }
 

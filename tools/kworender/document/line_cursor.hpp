@@ -101,8 +101,12 @@ class LineCursor {
     }
 
     // Fails on the next line (the end of the document when there is none): "expected what,
-    // found ..." with the line as found.
+    // found ..." with the line as found, its GUIDs hidden.
     void fail_expected(std::string_view what);
+    // While on, a line found where another was expected is quoted with only its tags shown
+    // (with_text_hidden): for the envelope's GUID lines, which may be damaged beyond looking
+    // like one.
+    void hide_found_text(bool on) { hide_found_text_ = on; }
     // Fails on the next line with a message of its own.
     void fail(std::string message);
 
@@ -172,6 +176,7 @@ class LineCursor {
     bool has_next_ = false; // valid while fetched_
     LineState state_ = LineState::whole;
     bool fetched_ = false;
+    bool hide_found_text_ = false;
     std::size_t line_size_ = 0;
     std::size_t line_number_ = 1; // of the next line
     std::optional<std::string> failure_;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -46,8 +47,10 @@ fs::path directory_of(const fs::path& file) {
 
 void (*before_replace_hook)() = nullptr;
 
-// The temporary file a signal removes; null when there is none.
+// The temporary file a signal removes, and the file made through a link for the output
+// (removed while it is still empty); null when there is none.
 std::atomic<const char*> interrupted_temporary{nullptr};
+std::atomic<const char*> interrupted_created{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
 extern "C" void remove_temporary_and_die(int signal_number) {
@@ -58,6 +61,14 @@ extern "C" void remove_temporary_and_die(int signal_number) {
         std::remove(temporary);
 #endif
     }
+#ifndef _WIN32
+    if (const char* created = interrupted_created.load()) {
+        struct stat info {};
+        if (::lstat(created, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+            ::unlink(created);
+        }
+    }
+#endif
     // The default action ends the process with the status a shell expects for the signal.
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
@@ -120,8 +131,9 @@ class BlockedSignals {
 
 // Only a signal left at its default action is taken over: one the tool was started with
 // ignored (nohup, a background job) stays ignored, and a sanitizer's handler stays.
-void arm_removal(const char* temporary) {
+void arm_removal(const char* temporary, const char* created) {
     interrupted_temporary.store(temporary);
+    interrupted_created.store(created);
     for (const int signal_number : handled_signals()) {
         struct sigaction action {};
         if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) {
@@ -136,6 +148,7 @@ void arm_removal(const char* temporary) {
 
 void disarm_removal() {
     interrupted_temporary.store(nullptr);
+    interrupted_created.store(nullptr);
     for (const int signal_number : handled_signals()) {
         struct sigaction action {};
         sigaction(signal_number, nullptr, &action);
@@ -286,17 +299,6 @@ void report_file_size_limit_as_error() {
     }
 }
 
-namespace {
-
-// Refuses an output that is one of the inputs, whatever name led to it.
-void refuse_input(int descriptor, const std::string& target) {
-    if (const auto input = input_open_on(descriptor)) {
-        throw ToolError(target + ": is the input " + *input + " itself; not writing over it");
-    }
-}
-
-} // namespace
-
 AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
     const auto descriptor =
         target_ == "-" ? std::optional<int>(STDOUT_FILENO) : named_descriptor(target_);
@@ -305,7 +307,7 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
         // file opened for appending, after what was written before.
         require_open_at_start(*descriptor);
         if (*descriptor == STDOUT_FILENO) {
-            refuse_input(STDOUT_FILENO, target_ == "-" ? "standard output" : target_);
+            refuse_output_on_input(STDOUT_FILENO, target_ == "-" ? "standard output" : target_);
             stream_ = stdout;
             return;
         }
@@ -314,7 +316,7 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
             throw ToolError(target_ + ": cannot write: " + error_text());
         }
         Descriptor owned(copy);
-        refuse_input(copy, target_);
+        refuse_output_on_input(copy, target_);
         if (!(stream_ = ::fdopen(copy, "wb"))) {
             throw ToolError(target_ + ": cannot write: " + error_text());
         }
@@ -328,11 +330,13 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
     if (found.fd < 0 && errno != ENOENT) {
         throw ToolError(target_ + ": cannot write: " + error_text());
     }
+    std::optional<BlockedSignals> blocked; // from making the file to arming its removal
     if (!exists) {
         struct stat link {};
         if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
             // A link to a file that does not exist yet: the file is made through the link, so
             // the kernel's checks apply, and removed again unless the output is committed.
+            blocked.emplace();
             found.fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
             if (found.fd < 0 || ::fstat(found.fd, &info) != 0) {
                 throw ToolError(target_ + ": cannot write: " + error_text());
@@ -355,7 +359,7 @@ void AtomicOutput::open_found(int found, bool exists, const struct stat& info) {
         throw ToolError(target_ + ": cannot write: " + error_text(EISDIR));
     }
     if (exists) {
-        refuse_input(found, target_);
+        refuse_output_on_input(found, target_);
     }
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or a FIFO is written in place, as cp does; renaming over it would
@@ -395,7 +399,7 @@ void AtomicOutput::open_found(int found, bool exists, const struct stat& info) {
     }
     temporary_ = std::move(file.name);
     stream_ = file.stream.release();
-    arm_removal(temporary_.c_str());
+    arm_removal(temporary_.c_str(), created_target_ ? final_.c_str() : nullptr);
 }
 
 AtomicOutput::~AtomicOutput() {

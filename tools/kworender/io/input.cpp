@@ -149,6 +149,12 @@ std::optional<std::string> input_open_on(int) {
 
 #endif
 
+void refuse_output_on_input(int descriptor, const std::string& target) {
+    if (const auto input = input_open_on(descriptor)) {
+        throw ToolError(target + ": is the input " + *input + " itself; not writing over it");
+    }
+}
+
 void check_read(std::FILE* stream, const std::string& name) {
     if (std::ferror(stream)) {
         throw ToolError(input_name(name) + ": cannot read: " + std::strerror(errno));

@@ -44,6 +44,10 @@ void remember_input(int descriptor, const std::string& name);
 // inode), if it is one.
 std::optional<std::string> input_open_on(int descriptor);
 
+// Refuses an output open on descriptor that is one of the inputs, whatever name led to it:
+// ToolError "TARGET: is the input NAME itself; not writing over it".
+void refuse_output_on_input(int descriptor, const std::string& target);
+
 // Throws ToolError "NAME: cannot read: REASON" when the last read of stream failed.
 void check_read(std::FILE* stream, const std::string& name);
 

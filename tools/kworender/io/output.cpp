@@ -1,6 +1,7 @@
 #include "output.hpp"
 
 #include "atomic_output.hpp"
+#include "input.hpp"
 #include "standard_descriptors.hpp"
 #include "tool_error.hpp"
 
@@ -20,6 +21,8 @@ namespace {
 
 void write_stdout(std::string_view text) {
     require_open_at_start(1);
+    // Appending to an input would widen it, or feed the output back in.
+    refuse_output_on_input(1, "standard output");
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
         throw_output_error("standard output", errno);

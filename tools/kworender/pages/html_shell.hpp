@@ -1,4 +1,4 @@
-// The frame both HTML pages share: one standalone file, its style and script inline, no
+// The HTML shell both pages share: one standalone file, its style and script inline, no
 // network, no font of its own, so it opens from a mail attachment.
 #pragma once
 

@@ -182,37 +182,27 @@ TEST(Commands, FileNamesInMessagesAreEscaped) {
     }
 }
 
-// A mistake is one line that names it, whichever of several CLI11 met first.
+// A mistake is one line that names it, whichever of several CLI11 met first (beside the
+// command line table's mistakes).
 TEST(Commands, CommandLineMistakesReadWell) {
     struct Case {
         std::vector<std::string> args;
         std::string message; // what the first line of standard error starts with
     };
-    const std::string document = KWORENDER_DATA_DIR "/two_forms_document.txt";
     const Case cases[] = {
-        {{"rendr", "two_forms.vxo"}, "kworender: unknown command 'rendr' (did you mean 'render'?)"},
         {{"chek"}, "kworender: unknown command 'chek' (did you mean 'check'?)"},
         {{"--version", "lst"}, "kworender: unknown command 'lst' (did you mean 'list'?)"},
         {{"frobnicate"},
          "kworender: unknown command 'frobnicate' (the commands are render, list, "},
-        {{"preview", "--document", document, "--page", "0"},
-         "kworender: preview: --page: value 0 not in range 1 to 2147483647 (kworender preview "
-         "--help"},
         {{"list", "two_forms.vxo", "x\x1B]0;\x07y"},
          "kworender: list: unexpected argument x\\x1B]0;\\x07y (kworender list --help"},
-        {{"render"}, "kworender: render: missing FILE (kworender render --help shows the usage)"},
-        {{"render", "--bogus"},
-         "kworender: render: unknown option --bogus (kworender render --help shows the usage)"},
         {{"render", "--bogus", "two_forms.vxo"}, "kworender: render: unknown option --bogus ("},
         {{"-z", "list", "two_forms.vxo"},
          "kworender: unknown option -z (kworender --help shows the usage)"},
         {{"render", "two_forms.vxo", "-o"}, "kworender: render: --output needs a value OUT ("},
-        {{},
-         "kworender: missing command, one of render, list, dump, build, richtext, check, "
-         "json, preview, diff, view (kworender --help shows the usage)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
+        SCOPED_TRACE(c.args.front());
         const auto run = run_tool(c.args, in_fixtures());
         EXPECT_GT(run.status, 100);
         EXPECT_TRUE(run.err.starts_with(c.message)) << run.err;

@@ -62,6 +62,11 @@ TEST(EnvelopeMessages, NoCommandShowsAGuid) {
          "found \"\\t<passwordGUID>{...}\""},
         {"a password GUID where the user GUID goes", 2, "\t<passwordGUID>{S3CRET}</passwordGUID>",
          "found \"\\t<passwordGUID>{...}</passwordGUID>\""},
+        {"a damaged opening tag", 3, "\t<passwordGUI>{S3CRET}</passwordGUID>",
+         "found \"\\t<passwordGUI>{...}</passwordGUID>\""},
+        {"a space in the opening tag", 3, "\t<passwordGUID >{S3CRET}</passwordGUID>",
+         "found \"\\t{...} {...}</passwordGUID>\""},
+        {"no opening tag", 2, "{S3CRET}</userGUID>", "found \"{...}</userGUID>\""},
     };
     struct Command {
         std::vector<std::string> args;
@@ -73,6 +78,7 @@ TEST(EnvelopeMessages, NoCommandShowsAGuid) {
         {{"diff", "good.txt", "damaged.txt"}, 2},
         {{"view", "--document", "damaged.txt"}, 1},
         {{"preview", "--document", "damaged.txt"}, 1},
+        {{"json", "damaged.txt"}, 1},
     };
     for (const Damage& damage : damages) {
         Workspace space;

@@ -6,6 +6,7 @@
 namespace {
 
 using kworender::document::with_guids_hidden;
+using kworender::document::with_text_hidden;
 
 TEST(HiddenGuids, HidesWhatFollowsAnOpeningGuidTag) {
     const std::pair<const char*, const char*> lines[] = {
@@ -25,6 +26,23 @@ TEST(HiddenGuids, HidesWhatFollowsAnOpeningGuidTag) {
     };
     for (const auto& [line, shown] : lines) {
         EXPECT_EQ(with_guids_hidden(line), shown) << line;
+    }
+}
+
+// The envelope's first lines, however damaged: only tags and spaces show.
+TEST(HiddenGuids, ShowsOnlyTheTagsOfALineThatMayHoldAGuid) {
+    const std::pair<const char*, const char*> lines[] = {
+        {"\t<userGUID>{S3CRET}</userGUID>", "\t<userGUID>{...}</userGUID>"},
+        {"\t<passwordGUI>{S3CRET}</passwordGUID>", "\t<passwordGUI>{...}</passwordGUID>"},
+        {"\t<passwordGUID >{S3CRET}</passwordGUID>", "\t{...} {...}</passwordGUID>"},
+        {"\t<passwordGUID{S3CRET}</passwordGUID>", "\t{...}</passwordGUID>"},
+        {"\tS3CRET S3CRET", "\t{...} {...}"},
+        {"<a><>S3CRET<b", "<a>{...}"},
+        {"\t<DATA>", "\t<DATA>"},
+        {"", ""},
+    };
+    for (const auto& [line, shown] : lines) {
+        EXPECT_EQ(with_text_hidden(line), shown) << line;
     }
 }
 

@@ -260,36 +260,52 @@ TEST(Output, RefusesToWriteOverAnInput) {
 }
 
 // Every signal that ends the tool, sent once its temporary file is written, just before the
-// rename: it ends by that signal, the temporary file is gone and OUT is as it was.
+// rename: it ends by that signal, the temporary file is gone and OUT is as it was; an OUT
+// that is a link to no file yet still leads to none.
 TEST(Output, ASignalThatEndsTheRunLeavesTheOldOutput) {
     const int signals[] = {SIGINT,  SIGTERM,   SIGHUP,   SIGQUIT, SIGUSR1, SIGUSR2,
                            SIGALRM, SIGVTALRM, SIGPROF,  SIGPIPE, SIGXCPU, SIGIO,
                            SIGPWR,  SIGSYS,    SIGRTMIN, SIGRTMAX};
     for (const int signal_number : signals) {
-        SCOPED_TRACE(strsignal(signal_number));
-        Workspace space;
-        write_text(space.root / "out.txt", "old\n");
-        ToolOptions options = in(space.root);
-        options.tool = KWORENDER_HELD_PATH;
-        options.in_child = [] {
-            const rlimit no_core{0, 0}; // SIGQUIT and SIGXCPU would leave one beside OUT
-            ::setrlimit(RLIMIT_CORE, &no_core);
-            for (int each = 1; each < NSIG; ++each) {
-                ::signal(each, SIG_DFL);
+        for (const bool through_link : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal_number)) +
+                         (through_link ? ", OUT a link to no file" : ""));
+            Workspace space;
+            const char* out = through_link ? "link.txt" : "out.txt";
+            if (through_link) {
+                fs::create_symlink("new.txt", space.root / "link.txt");
+            } else {
+                write_text(space.root / "out.txt", "old\n");
             }
-        };
-        ToolProcess tool({"render", "in.vxo", "-o", "out.txt"}, options);
-        ASSERT_TRUE(tool.wait_for_stderr("holding"));
-        EXPECT_EQ(space.names().size(), 3u) << "the temporary file is there while it is written";
-        if (::kill(tool.pid(), signal_number) != 0) {
-            // Valgrind keeps the highest real-time signals for itself.
-            std::printf("skipped %s: %s\n", strsignal(signal_number), std::strerror(errno));
-            continue;
+            const auto before = space.names();
+            ToolOptions options = in(space.root);
+            options.tool = KWORENDER_HELD_PATH;
+            options.in_child = [] {
+                const rlimit no_core{0, 0}; // SIGQUIT and SIGXCPU would leave one beside OUT
+                ::setrlimit(RLIMIT_CORE, &no_core);
+                for (int each = 1; each < NSIG; ++each) {
+                    ::signal(each, SIG_DFL);
+                }
+            };
+            ToolProcess tool({"render", "in.vxo", "-o", out}, options);
+            ASSERT_TRUE(tool.wait_for_stderr("holding"));
+            EXPECT_GT(space.names().size(), before.size())
+                << "the temporary file is there while it is written";
+            if (::kill(tool.pid(), signal_number) != 0) {
+                // Valgrind keeps the highest real-time signals for itself.
+                std::printf("skipped %s: %s\n", strsignal(signal_number), std::strerror(errno));
+                continue;
+            }
+            const auto run = tool.wait();
+            EXPECT_EQ(run.signal, signal_number);
+            EXPECT_EQ(space.names(), before);
+            if (through_link) {
+                EXPECT_FALSE(fs::exists(space.root / "link.txt"));
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(space.root / "link.txt")));
+            } else {
+                EXPECT_EQ(read_text(space.root / "out.txt"), "old\n");
+            }
         }
-        const auto run = tool.wait();
-        EXPECT_EQ(run.signal, signal_number);
-        EXPECT_EQ(space.names(), (std::vector<std::string>{"in.vxo", "out.txt"}));
-        EXPECT_EQ(read_text(space.root / "out.txt"), "old\n");
     }
 }
 
@@ -433,6 +449,14 @@ TEST(Output, NeverWritesAnInputThroughADescriptor) {
          3,
          "kworender: /dev/fd/3: is the input in.vxo itself; not writing over it\n"},
         {{"render", "in.vxo"},
+         -1,
+         1,
+         "kworender: standard output: is the input in.vxo itself; not writing over it\n"},
+        {{"dump", "in.vxo"},
+         -1,
+         1,
+         "kworender: standard output: is the input in.vxo itself; not writing over it\n"},
+        {{"list", "in.vxo"},
          -1,
          1,
          "kworender: standard output: is the input in.vxo itself; not writing over it\n"},
