@@ -201,6 +201,66 @@ TEST(FormPage, EmptyTextRecordTakesANumber) {
               page("01") + lines({"LINE", ".X 83", ".Y 202", ".W 100", ".H 0", ".T 0", ".N 0002"}));
 }
 
+// A TEXT record writes what KWO_Render_RTF_String writes for its values: the strings of one
+// short block, which the page writes without the layout, around every rule that block may
+// meet, and strings beside them that the layout takes.
+TEST(FormPage, TextRecordsWriteWhatTheRichTextExportWrites) {
+    struct Case {
+        int x, y, font, size, size_switch;
+        std::string text;
+    };
+    const std::string cut_codes = std::string("\x0C") + "a";
+    const Case cases[] = {
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), "Line 6 of the form"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40) + p(9), "size nine"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40) + p(18), "size eighteen"}})},
+        {1000, 2000, 1, 7, 3, rich_text({{a(0x40), "switched seven"}})},
+        {1000, 2000, 1, 7, 0, rich_text({{a(0x40), "unswitched seven"}})},
+        {1000, 2000, 1, 9, 0, rich_text({{a(0x40), "nine from the record"}})},
+        {1000, 2000, 1, 10, 0, rich_text({{a(0x40) + l(3) + code('f', 2), "line three"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0xFF), "attribute masked"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), "12a"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), "   "}})},
+        {1000, 2000, 1, 8, 0,
+         rich_text({{a(0x40), "\x0E"
+                              "7"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), ""}})},
+        {1000, 2000, 1, 8, 0, rich_text({{"", "no codes"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40) + tab_stops({800}), "Name:\t"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), "\t"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), "Name "}, {a(0x41), "bold"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), "Line one"}, {l(1), "line two"}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), "trailing bytes"}}) + "xyz"},
+        {1000, 2000, 1, 8, 0, "\x0C" + a(0x40) + "\x0CHel"},
+        {1000, 2000, 1, 8, 0, cut_codes},
+        {1000, 2000, 1, 8, 0, "Hello"},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), std::string(61, 'x')}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), std::string(62, 'x')}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), std::string(300, 'x')}})},
+        {1000, 2000, 1, 8, 0, rich_text({{a(0x40), "Tax & <spouse> \"quoted\""}})},
+        {30000, 60000, 1, 8, 0, rich_text({{a(0x40), "off the page"}})},
+    };
+    TempDir dir;
+    const std::string empty = dir.write("empty.vxo", form_file({{"F", {end_record()}}}));
+    for (int envelope : {0, 1}) {
+        const std::string page_block = render(empty.c_str(), "F", 1, envelope).text;
+        for (const Case& c : cases) {
+            const std::string path = dir.write(
+                "f.vxo", form_file({{"F",
+                                     {text_record(c.x, c.y, c.font, c.size, c.size_switch, c.text),
+                                      end_record()}}}));
+            Capture expected;
+            KWO_Render_InitFieldNum(0);
+            KWO_Render_RTF_String(envelope, expected.out(), static_cast<int>(c.text.size()), c.x,
+                                  c.y, 0, 0, c.font, c.size, c.size_switch, 0, c.text.c_str());
+            const Rendered r = render(path.c_str(), "F", 1, envelope);
+            EXPECT_EQ(r.result, 0);
+            EXPECT_EQ(r.text, page_block + expected.text())
+                << "envelope " << envelope << ", text " << testing::PrintToString(c.text);
+        }
+    }
+}
+
 TEST(FormPage, ThirtyTwoByteNameMatchesWhole) {
     const std::string name32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
     TempDir dir;

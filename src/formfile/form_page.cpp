@@ -66,7 +66,8 @@ void render_text_record(int xml_envelope, CallOutput& out, std::span<const uint8
     render_rich_text(
         xml_envelope, out, static_cast<int>(rich_text.size()), format::read_signed(r, x),
         format::read_signed(r, y), format::read_signed(r, font), format::read_signed(r, size),
-        format::read_signed(r, size_switch), reinterpret_cast<const char*>(rich_text.data()));
+        format::read_signed(r, size_switch), reinterpret_cast<const char*>(rich_text.data()),
+        RichTextShape::mostly_one_block);
 }
 
 void render_arrow_record(CallOutput& out, std::span<const uint8_t> record) {

@@ -100,7 +100,9 @@ struct RichTextLayout {
     PendingText pending_text;
 };
 
-void write_pending_run(const RichTextLayout& s) {
+// Both writers of a run take the element's writer inline ("flatten"): it is the whole of their
+// work, and a call with its eight arguments costs about one per cent of a rich text string.
+[[gnu::flatten]] void write_pending_run(const RichTextLayout& s) {
     emit_text_run(s.pending_x, s.pending_y, s.pending.size, s.first.attribute, s.n,
                   s.pending_text.view(), s.xml_envelope, s.out);
 }
@@ -326,15 +328,61 @@ void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
     }
 }
 
+// The size code and layout y of the run of a string that is one block, as the size rules
+// give them to a first block: 9 is written as 8, 18 moves the base down, a switched 7 is 6.
+struct SingleRunSize {
+    int32_t size;
+    int32_t y;
+};
+SingleRunSize single_run_size(const RichTextCall& call, int32_t size) {
+    if (size == SIZE_NINE) {
+        return {SIZE_NORMAL, call.y};
+    }
+    if (size == SIZE_EIGHTEEN) {
+        return {size, add_wrapping(call.y, BASE_SHIFT)};
+    }
+    if (size == SIZE_SWITCHED && call.size_switch > SIZE_SWITCH_THRESHOLD) {
+        return {SIZE_SMALL, call.y};
+    }
+    return {size, call.y};
+}
+
+// A string of one short block whose text ends in no tab has one run, at the string's
+// position: written here straight from the string, with no layout state and no copy of the
+// text. False, with nothing written, for any other string.
+[[gnu::flatten]] bool wrote_single_run(const RichTextCall& call, std::span<const uint8_t> stream) {
+    if (stream[0] != BLOCK_DELIMITER) {
+        return false;
+    }
+    BlockValues values;
+    values.size = call.size;
+    values.font = call.font;
+    TabStops tab_stops;
+    tab_stops[0] = 0;
+    const auto rest = stream.subspan(parse_code_block(stream, 0, values, tab_stops));
+    if (rest.size() >= SHORT_TEXT) {
+        return false;
+    }
+    const std::size_t size = terminator_offset(rest);
+    const bool more_blocks = size + 1 < rest.size() && rest[size + 1] == BLOCK_DELIMITER;
+    if (more_blocks || (size != 0 && rest[size - 1] == TAB)) {
+        return false;
+    }
+    const SingleRunSize run = single_run_size(call, values.size);
+    emit_text_run(call.x, run.y, run.size, values.attribute & ATTRIBUTE_MASK, call.n,
+                  {reinterpret_cast<const char*>(rest.data()), size}, call.xml_envelope, call.out);
+    return true;
+}
+
 } // namespace
 
 void render_rich_text(int xml_envelope, CallOutput& out, int length, int x, int y, int font,
-                      int size, int size_switch, const char* text) {
+                      int size, int size_switch, const char* text, RichTextShape shape) {
     const int32_t n = next_field_num();
     if (!text || length <= 0) {
         return;
     }
-    RichTextLayout layout({
+    const RichTextCall call{
         .xml_envelope = xml_envelope,
         .out = out,
         .x = low16(x),
@@ -343,9 +391,14 @@ void render_rich_text(int xml_envelope, CallOutput& out, int length, int x, int 
         .size = low16(size),
         .size_switch = low16(size_switch),
         .n = n,
-    });
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-    lay_out(layout, {bytes, static_cast<std::size_t>(length)});
+    };
+    const std::span<const uint8_t> stream(reinterpret_cast<const uint8_t*>(text),
+                                          static_cast<std::size_t>(length));
+    if (shape == RichTextShape::mostly_one_block && wrote_single_run(call, stream)) {
+        return;
+    }
+    RichTextLayout layout(call);
+    lay_out(layout, stream);
 }
 
 namespace {
