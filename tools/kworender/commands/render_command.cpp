@@ -40,17 +40,17 @@ bool may_be_replaced(const std::string& target) {
            type == std::filesystem::file_type::not_found;
 }
 
-void run_render(const RenderRequest& options) {
-    const std::string target = options.output.empty() ? "-" : options.output;
-    io::refuse_output_over_inputs(options.output, {options.path});
-    const io::FormFileInput input(options.path);
+void run_render(const RenderRequest& request) {
+    const std::string target = request.output.empty() ? "-" : request.output;
+    io::refuse_output_over_inputs(request.output, {request.path});
+    const io::FormFileInput input(request.path);
     const formfile::CheckedFormFile file = formfile::load_form_file(input.path(), input.name());
     const formfile::FirstOfNames first = formfile::first_of_names(file);
     const std::vector<const formfile::FormDirEntry*> forms =
-        formfile::name_forms(input.name(), file, first, options.forms);
+        formfile::name_forms(input.name(), file, first, request.forms);
     const auto check = [&] { formfile::check_forms(input.name(), file, first, forms); };
-    const formfile::DocumentFrame frame{options.envelope, options.title, options.language,
-                                        options.user_guid, options.password_guid};
+    const formfile::DocumentFrame frame{request.envelope, request.title, request.language,
+                                        request.user_guid, request.password_guid};
     if (!may_be_replaced(target)) {
         // Written in place: a broken stream is found before the first byte goes out.
         check();
@@ -98,32 +98,32 @@ void add_render_command(CLI::App& app) {
                   "FORM names every form of the directory is rendered, in directory order.");
     set_usage(*render, "FILE [FORM ...] [-o OUT] [--envelope [--user-guid GUID] [--password-guid "
                        "GUID]] [--title S] [--language L]");
-    auto options = std::make_shared<RenderRequest>();
-    render->add_option("FILE", options->path, "Form file (.vxo; - for standard input)")->required();
-    render->add_option("FORM", options->forms,
+    auto request = std::make_shared<RenderRequest>();
+    render->add_option("FILE", request->path, "Form file (.vxo; - for standard input)")->required();
+    render->add_option("FORM", request->forms,
                        "Forms to render, one page each, matched without regard to case");
     render
-        ->add_option("-o,--output", options->output,
+        ->add_option("-o,--output", request->output,
                      "Write the document to this file instead of standard output ('-'); a "
                      "regular file is replaced only when the whole document was written")
         ->type_name("OUT");
     CLI::Option* envelope =
-        render->add_flag("--envelope", options->envelope, "Wrap the document in the XML envelope");
-    render->add_option("--user-guid", options->user_guid, "User GUID of the envelope")
+        render->add_flag("--envelope", request->envelope, "Wrap the document in the XML envelope");
+    render->add_option("--user-guid", request->user_guid, "User GUID of the envelope")
         ->type_name("GUID")
         ->needs(envelope);
-    render->add_option("--password-guid", options->password_guid, "Password GUID of the envelope")
+    render->add_option("--password-guid", request->password_guid, "Password GUID of the envelope")
         ->type_name("GUID")
         ->needs(envelope);
     render
-        ->add_option("--title", options->title,
+        ->add_option("--title", request->title,
                      "Written on the .S line of the form information block")
         ->type_name("S");
     render
-        ->add_option("--language", options->language,
+        ->add_option("--language", request->language,
                      "Written on the .L line of the form information block")
         ->type_name("L");
-    render->callback([options] { run_render(*options); });
+    render->callback([request] { run_render(*request); });
 }
 
 } // namespace kworender
