@@ -3,6 +3,7 @@
  * every C and C++ mode; built as a program it runs the checks.
  * Usage: kwo_header_use (prints one line per failure and a summary). */
 #include "KWORenderMgmt.h"
+#include "scratch_file.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -23,7 +24,7 @@ static const char* capture(FILE* out) {
 }
 
 static FILE* fresh_stream(void) {
-    FILE* out = tmpfile();
+    FILE* out = kwo_open_scratch_file();
     if (!out) {
         fprintf(stderr, "cannot open a temporary file\n");
     }

@@ -3,6 +3,7 @@
  * compiles this file in every C and C++ mode; built as a program it runs the checks.
  * Usage: kwo_rich_text_use (prints one line per failure and a summary). */
 #include "KWORenderRichText.h"
+#include "scratch_file.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -57,7 +58,7 @@ static void build_signed(kwo_rich_text* rt, char* buffer, int capacity) {
 /* What one rich text call writes, with the field number at 0 before it; "" when the stream
  * cannot be opened (which the comparison then reports). */
 static void lay_out(const char* text, int length, char* written, size_t capacity) {
-    FILE* out = tmpfile();
+    FILE* out = kwo_open_scratch_file();
     size_t size = 0;
     written[0] = '\0';
     if (!out) {

@@ -7,7 +7,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-FILE* kwo_open_scratch_file(void) {
+FILE* KWO_CALL kwo_open_scratch_file(void) {
     wchar_t folder[MAX_PATH + 1];
     wchar_t path[MAX_PATH];
     DWORD length = GetTempPathW(MAX_PATH + 1, folder);
@@ -24,7 +24,7 @@ FILE* kwo_open_scratch_file(void) {
     return file;
 }
 #else
-FILE* kwo_open_scratch_file(void) {
+FILE* KWO_CALL kwo_open_scratch_file(void) {
     return tmpfile();
 }
 #endif

@@ -2,6 +2,8 @@
 #ifndef KWO_TEST_SCRATCH_FILE_H
 #define KWO_TEST_SCRATCH_FILE_H
 
+#include "KWORenderMgmt.h" /* KWO_CALL: a host whose default convention is stdcall calls it too */
+
 #include <stdio.h>
 
 #ifdef __cplusplus
@@ -10,7 +12,7 @@ extern "C" {
 
 /* Opens a new empty temporary file for binary reading and writing, removed when it is closed;
  * returns NULL on failure. */
-FILE* kwo_open_scratch_file(void);
+FILE* KWO_CALL kwo_open_scratch_file(void);
 
 #ifdef __cplusplus
 }
