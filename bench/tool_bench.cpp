@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     const bool quick = argc > 2 && std::string(argv[2]) == "--quick";
     const std::vector<std::size_t> sizes = quick ? std::vector<std::size_t>{1000, 4000}
                                                  : std::vector<std::size_t>{10000, 100000, 1000000};
-    const int repeats = quick ? 1 : 3;
+    const int repeats = quick ? 1 : 5;
     char pattern[] = "/tmp/kwo_tool_bench-XXXXXX";
     if (!mkdtemp(pattern)) {
         std::perror("kwo_tool_bench: mkdtemp");
