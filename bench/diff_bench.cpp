@@ -40,7 +40,7 @@ Element element_at(std::size_t i) {
         return box;
     }
     case 1: {
-        Line line;
+        LineElement line;
         line.x = x;
         line.y = y;
         line.w = 600;
