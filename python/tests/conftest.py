@@ -94,6 +94,12 @@ def readme_programs() -> Path:
 
 
 @pytest.fixture
+def calls_c() -> Path:
+    """The C host that makes the library calls read from its standard input."""
+    return _built("KWO_CALLS_C")
+
+
+@pytest.fixture
 def work_dir(tmp_path: Path, form_file: Path) -> Path:
     """A folder of the test's own holding tax_return.vxo, for programs that read it by its
     plain name and write files beside it."""

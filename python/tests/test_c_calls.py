@@ -24,14 +24,6 @@ _MODES: List[Tuple[str, Envelope]] = [
 ]
 
 
-@pytest.fixture
-def calls_c() -> Path:
-    value = os.environ.get("KWO_CALLS_C")
-    if not value:
-        pytest.skip("KWO_CALLS_C is not set: run these tests through CTest (./tests/run.sh)")
-    return Path(value)
-
-
 def _hex(data: bytes) -> str:
     return data.hex() if data else "-"
 
