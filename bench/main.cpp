@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -69,6 +70,12 @@ void add_library_floor_and_fprintf(SummaryInputs& summary, const Workload& workl
                   [&output](std::FILE* out) { write_calls(output, out); });
     add_benchmark(summary, workload.name + "/fprintf", output,
                   [&output](std::FILE* out) { write_lines_with_fprintf(output, out); });
+    if (workload.by_hand) {
+        if (record_output(workload.by_hand).bytes != output.bytes) {
+            throw std::runtime_error(workload.name + ": the lean C rewrite writes other bytes");
+        }
+        add_benchmark(summary, workload.name + "/lean_c", output, workload.by_hand);
+    }
 }
 
 // The form page beside its baseline: the whole file read with one fread, then the floor.

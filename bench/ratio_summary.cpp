@@ -91,6 +91,10 @@ void print_element_ratios(std::ostream& out, const std::map<std::string, double>
         line(out, "  %-22s %6.2f (<= %.1f) %-6s   %6.2f  %s", name.c_str(), over_floor, target,
              verdict(over_floor <= target), over_plain,
              verdict(over_plain >= ELEMENT_MIN_OVER_FPRINTF));
+        if (const auto by_hand = find(seconds, name + "/lean_c")) {
+            line(out, "    %-20s %6.2f over the floor; library / lean C %.2f", "a lean C rewrite",
+                 *by_hand / *floor, *library / *by_hand);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "workloads.hpp"
 
 #include "form_file_builder.hpp"
+#include "lean_value_string.h"
 #include "rich_text_builder.hpp"
 
 #include "KWORenderMgmt.h"
@@ -105,10 +106,18 @@ Workload value_string_workload() {
                          KINDS[numbers.next(0, 2)], static_cast<uint32_t>(numbers.next(0, 6)),
                          TEXTS[numbers.next(0, 7)]});
     }
-    return {"value_string", [calls = std::move(calls)](std::FILE* out) {
+    lean_value_string_prepare();
+    return {"value_string",
+            [calls](std::FILE* out) {
                 KWO_Render_InitFieldNum(0);
                 for (const Value& v : calls) {
                     KWO_Render_ValueString(0, out, v.x, v.y, v.kind, v.variant, 0, v.text);
+                }
+            },
+            [calls](std::FILE* out) {
+                int32_t n = 0;
+                for (const Value& v : calls) {
+                    lean_value_string(out, ++n, v.x, v.y, v.kind, v.variant, v.text);
                 }
             }};
 }

@@ -15,6 +15,8 @@ namespace kwo_bench {
 struct Workload {
     std::string name;
     std::function<void(std::FILE*)> run;
+    // The same calls written by a lean C rewrite, for the workloads that have one.
+    std::function<void(std::FILE*)> by_hand = {};
 };
 
 // A batch of calls per element export: BOX and LINE rectangles, arrows, value strings, and a
