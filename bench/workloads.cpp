@@ -114,7 +114,7 @@ Workload value_string_workload() {
                     KWO_Render_ValueString(0, out, v.x, v.y, v.kind, v.variant, 0, v.text);
                 }
             },
-            [calls](std::FILE* out) {
+            [calls = std::move(calls)](std::FILE* out) {
                 int32_t n = 0;
                 for (const Value& v : calls) {
                     lean_value_string(out, ++n, v.x, v.y, v.kind, v.variant, v.text);
