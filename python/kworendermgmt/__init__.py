@@ -9,12 +9,20 @@ Python, with the library's own bytes and a clear error for every argument it wou
         doc.value(8700, 2400, "48,250")
 """
 
-# Every numeric constant of the header, under its name without KWO_.
-from ._constants import *  # noqa: F401,F403
+from . import _constants
+from ._constants import *  # noqa: F401,F403  (every numeric constant of the header)
 from ._constants import VERSION_STRING
 from ._document import Document as Document
-from ._document import FormFileError as FormFileError
 from ._document import set_field_number as set_field_number
+from ._form_file import FormFileError as FormFileError
 from ._richtext import RichText as RichText
 
 __version__ = VERSION_STRING
+
+# The constants of the header, under their names without KWO_, and the package's own names.
+__all__ = [name for name in vars(_constants) if name.isupper()] + [
+    "Document",
+    "FormFileError",
+    "RichText",
+    "set_field_number",
+]

@@ -34,6 +34,8 @@ def in_range(value: object, name: str, low: int, high: int) -> int:
 
 def int16(value: object, name: str) -> int:
     """A coordinate, width or flag: the library reads 16 bits of it."""
+    if type(value) is int and INT16_MIN <= value <= INT16_MAX:
+        return value
     return in_range(value, name, INT16_MIN, INT16_MAX)
 
 
@@ -53,18 +55,18 @@ def _describe(character: str) -> str:
     return f"{character!r} (U+{ord(character):04X})"
 
 
-def text(value: object, name: str, *, rich: bool = False) -> bytes:
+def text(value: object, name: str, *, rich: bool = False, secret: bool = False) -> bytes:
     """value as the Windows-1252 bytes the library reads: a str is encoded, bytes are taken
     as they are. A NUL would end the string early and, in rich text, 0x0C would end the
-    block's codes; both are refused, as is a character Windows-1252 lacks."""
+    block's codes; both are refused, as is a character Windows-1252 lacks. A secret's
+    characters are not shown in the message."""
     if isinstance(value, str):
         try:
-            data = value.encode("cp1252")
+            data = value.encode("ascii") if value.isascii() else value.encode("cp1252")
         except UnicodeEncodeError as error:
-            character = value[error.start]
+            character = "a character" if secret else f"the character {_describe(value[error.start])}"
             raise ValueError(
-                f"{name}: the character {_describe(character)} at position {error.start} "
-                "has no Windows-1252 form"
+                f"{name}: {character} at position {error.start} has no Windows-1252 form"
             ) from None
     elif isinstance(value, (bytes, bytearray)):
         data = bytes(value)

@@ -1,16 +1,18 @@
 """A description document written through the library: the header when it opens, pages and
-elements in between, the end when it closes."""
+elements in between, the end when it ends."""
 
 from __future__ import annotations
 
+import gc
 import os
 import re
 import stat
 import sys
+import weakref
 from types import TracebackType
-from typing import Callable, Optional, Tuple, Type, Union
+from typing import Optional, Tuple, Type, Union
 
-from . import _checks
+from . import _checks, _form_file, _text_forms
 from ._constants import (
     ARROW_DOWN,
     ARROW_LEFT,
@@ -26,9 +28,10 @@ from ._constants import (
     VALUE_PLAIN,
     VALUE_SHIFTED,
 )
-from ._library import LOCK, library
-from ._richtext import RichText
-from ._scratch import ScratchStream
+from ._form_file import FormFileError
+from ._library import LOCK, element_calls, library
+from ._memory_stream import MemoryStream
+from ._richtext import RichText, text_spans
 from ._target import Destination, Target, open_target
 
 _DIRECTIONS = {
@@ -39,11 +42,11 @@ _DIRECTIONS = {
 }
 _KINDS = {VALUE_PLAIN: "VALUE_PLAIN", VALUE_BOLD: "VALUE_BOLD", VALUE_SHIFTED: "VALUE_SHIFTED"}
 _FIELD_NUMBER_LINE = re.compile(rb"\n\.N (-?[0-9]+)\n")
-
-
-class FormFileError(Exception):
-    """The library could not render a form file: its header or directory fails the checks,
-    or its form holds a record that cannot be used. Nothing of the page was written."""
+_INT16_MIN, _INT16_MAX = _checks.INT16_MIN, _checks.INT16_MAX
+_UINT32_MAX = 0xFFFFFFFF
+# About how many bytes each call adds to what a document holds back (beyond a text's own),
+# so that pieces stay near the target's piece size.
+_VALUE_SIZE, _RECT_SIZE, _ARROW_SIZE, _RICH_TEXT_SIZE = 64, 56, 40, 48
 
 
 def set_field_number(number: int) -> int:
@@ -54,11 +57,11 @@ def set_field_number(number: int) -> int:
         return int(library.KWO_Render_InitFieldNum(value))
 
 
-def _current_field_number(scratch: ScratchStream) -> int:
-    # The library keeps the number to itself: an arrow written into the scratch stream shows
+def _current_field_number(stream: MemoryStream) -> int:
+    # The library keeps the number to itself: an arrow written into the empty stream shows
     # it on its ".N" line, and setting it back undoes the arrow's step.
-    library.KWO_Render_Triangle(scratch.handle, 0, 0, 0, 0, ARROW_RIGHT, 0, 0, 0, 0)
-    match = _FIELD_NUMBER_LINE.search(scratch.take())
+    library.KWO_Render_Triangle(stream.handle, 0, 0, 0, 0, ARROW_RIGHT, 0, 0, 0, 0)
+    match = _FIELD_NUMBER_LINE.search(stream.take())
     if match is None:
         raise OSError("kworendermgmt: cannot read the field number back")
     shown = int(match.group(1))
@@ -79,36 +82,60 @@ def _form_file_chosen(path: str, form_name: str) -> str:
     return path[:cut] + form_name + ".vxo"
 
 
-def _form_file_error(path: str, form_name: str) -> Exception:
-    chosen = _form_file_chosen(path, form_name)
+def _check_form_file(path: str, form_name: bytes) -> None:
+    """Raises what page() raises for a form the library would not render whole from path."""
+    chosen = _form_file_chosen(path, form_name.decode("cp1252", "replace"))
     try:
         info = os.stat(chosen)
+        if not stat.S_ISREG(info.st_mode):
+            raise FormFileError(f"{chosen}: not a regular file")
+        with open(chosen, "rb") as file:
+            _form_file.check_form(file, chosen, form_name)
     except FileNotFoundError:
         tried = path if chosen == path else f"{path} (nor {chosen})"
-        return FileNotFoundError(2, f"no form file {tried}", path)
-    except OSError as error:
-        return error
-    if not stat.S_ISREG(info.st_mode):
-        return FormFileError(f"{chosen}: not a regular file")
-    if not os.access(chosen, os.R_OK):
-        return PermissionError(13, "cannot read the form file", chosen)
-    return FormFileError(
-        f"{chosen}: the library cannot render form {form_name!r} from it (it fails the "
-        "header or directory checks, or the form holds a record that cannot be used)"
-    )
+        raise FileNotFoundError(2, f"no form file {tried}", path) from None
+    except PermissionError:
+        raise PermissionError(13, "cannot read the form file", chosen) from None
 
 
-_open_document: Optional["Document"] = None
+# The open document, if any: held weakly, so a document that nobody holds any more can be
+# collected, which ends it.
+_open_document: Optional["weakref.ReferenceType[Document]"] = None
+
+
+def _another_is_open() -> bool:
+    holder = _open_document() if _open_document is not None else None
+    return holder is not None and not holder.ended
+
+
+def _claim_the_field_number(document: "Document") -> None:
+    global _open_document
+    if _another_is_open():
+        # The open one may be garbage in a reference cycle: collecting it closes it.
+        gc.collect()
+        if _another_is_open():
+            raise RuntimeError(
+                "kworendermgmt: another Document is open; end it first (the field number is "
+                "one per process, so their numbers would interleave)"
+            )
+    _open_document = weakref.ref(document)
 
 
 class Document:
     """One description document, written to target: a path (str or path-like), written
     through a temporary file beside it that replaces it when the document ends, or a binary
-    file object, which gets each call's bytes before the call returns.
+    file object. The calls' bytes reach the target in pieces of a few KiB, and whole at
+    page(), flush(), end() and close(): a file object holds every call's bytes once one of
+    them returns, the path only once end() does.
 
     Use it in a with block: leaving the block normally writes the end, leaving it by an
     exception writes no end and leaves a path target as it was. Only one document may be open
-    in a process at a time, since the field number is the library's, process-wide."""
+    in a process at a time, since the field number is the library's, process-wide; one that
+    nobody holds any more is closed when it is collected.
+
+    Text that would read back otherwise in the document's mode (see the host guide's "What
+    cannot be told apart") raises ValueError; with strict=False it gives a UnicodeWarning and
+    is written as the library writes it."""
 
     def __init__(
         self,
@@ -118,62 +145,94 @@ class Document:
         title: Union[str, bytes] = "",
         language: Union[str, bytes] = "",
         envelope: Optional[Tuple[Union[str, bytes], Union[str, bytes]]] = None,
+        strict: bool = True,
     ) -> None:
-        global _open_document
         self._target: Optional[Target] = None
-        self._scratch: Optional[ScratchStream] = None
+        self._stream: Optional[MemoryStream] = None
         self._pages = _checks.in_range(pages, "pages", 0, _checks.INT32_MAX)
-        title_bytes = _checks.text(title, "title")
-        language_bytes = _checks.text(language, "language")
+        if not isinstance(strict, bool):
+            raise TypeError(f"strict must be a bool, not {type(strict).__name__}")
+        self._strict = strict
         if envelope is None:
             self._mode = PLAIN
-            guids = (b"", b"")
-        else:
-            if not isinstance(envelope, tuple) or len(envelope) != 2:
-                raise TypeError(
-                    "envelope must be a tuple (user_guid, password_guid) or None, not "
-                    f"{type(envelope).__name__}"
-                )
-            self._mode = ENVELOPE
-            guids = (
-                _checks.text(envelope[0], "envelope user_guid"),
-                _checks.text(envelope[1], "envelope password_guid"),
+            caller_form, self._text_form = _text_forms.CALLER_PLAIN, _text_forms.TEXT_PLAIN
+        elif not isinstance(envelope, tuple) or len(envelope) != 2:
+            shape = (
+                f"a tuple of {len(envelope)}" if isinstance(envelope, tuple)
+                else type(envelope).__name__
             )
+            raise TypeError(
+                f"envelope must be a tuple (user_guid, password_guid) or None, not {shape}"
+            )
+        else:
+            self._mode = ENVELOPE
+            caller_form, self._text_form = _text_forms.CALLER_ENVELOPE, _text_forms.TEXT_ENVELOPE
+        strings = [("title", title, False), ("language", language, False)]
+        if envelope is not None:
+            strings += [("envelope user_guid", envelope[0], True),
+                        ("envelope password_guid", envelope[1], True)]
+        encoded = []
+        for name, given, secret in strings:
+            data = _checks.text(given, name, secret=secret)
+            _text_forms.check(data, given, name, caller_form, strict=strict, secret=secret)
+            encoded.append(data)
+        guids = encoded[2:] if envelope is not None else [b"", b""]
         self._pages_written = 0
+        self._held = 0  # about how many bytes the stream holds that the target has not had
         with LOCK:
-            if _open_document is not None:
-                raise RuntimeError(
-                    "kworendermgmt: another Document is open; end it first (the field "
-                    "number is one per process, so their numbers would interleave)"
-                )
-            self._target = open_target(target)
+            _claim_the_field_number(self)
             try:
-                self._scratch = ScratchStream()
+                self._target = open_target(target)
+                self._piece_size = self._target.piece_size
+                self._stream = MemoryStream()
                 result = library.KWO_WriteHeader(
-                    self._mode, self._scratch.handle, self._pages, title_bytes,
-                    language_bytes, guids[0], guids[1],
+                    self._mode, self._stream.handle, self._pages, encoded[0], encoded[1],
+                    guids[0], guids[1],
                 )
                 if result < 0:
                     raise OSError("kworendermgmt: cannot write the header")
-                self._target.write(self._scratch.take())
+                self._hand_on()
             except BaseException:
                 self._close(commit=False)
                 raise
-            _open_document = self
 
     # Calls -----------------------------------------------------------------------------
 
-    def _call(self, write: Callable[[int], object]) -> None:
-        """Runs one library call on the scratch stream and hands its bytes to the target."""
-        scratch = self._open_scratch()
-        write(scratch.handle)
-        assert self._target is not None
-        self._target.write(scratch.take())
-
-    def _open_scratch(self) -> ScratchStream:
-        if self._scratch is None:
+    def _element_stream(self) -> MemoryStream:
+        """The stream an element call writes into; refuses a call out of order."""
+        stream = self._stream
+        if stream is None:
             raise ValueError("kworendermgmt: the document has ended")
-        return self._scratch
+        if not self._pages_written:
+            raise ValueError(
+                "kworendermgmt: an element comes before the first page(); every element "
+                "belongs to the page of the page() call before it"
+            )
+        return stream
+
+    def _hand_on(self) -> None:
+        """Gives the target what the stream holds; a failing target ends the document."""
+        assert self._stream is not None and self._target is not None
+        try:
+            self._target.write(self._stream.take())
+        except BaseException:
+            self._close(commit=False, hand_on=False)
+            raise
+        self._held = 0
+
+    def _after_element(self, size: int) -> None:
+        self._held += size
+        if self._held >= self._piece_size:
+            self._hand_on()
+
+    def _text(self, text: Union[str, bytes], name: str) -> bytes:
+        if type(text) is str and text.isascii():
+            data = text.encode("ascii")
+        else:
+            data = _checks.text(text, name)
+        if self._text_form.pattern.search(data) is not None:
+            _text_forms.check(data, text, name, self._text_form, strict=self._strict)
+        return data
 
     def page(
         self, form_file: Union[str, "os.PathLike[str]"], form_name: Union[str, bytes], *,
@@ -181,31 +240,38 @@ class Document:
     ) -> None:
         """Writes a page: the PAGE block, then the form form_name of the form file as its
         elements, numbered on from the field number. Pages are numbered 1, 2, ... unless
-        number is given. A name the file does not hold renders its first form. Raises
-        FileNotFoundError when there is no such file (nor FORM_NAME.vxo beside it) and
-        FormFileError when the library cannot render it; nothing of the page is written
-        then, and the field number is as it was."""
+        number is given. Raises FileNotFoundError when there is no such file (nor
+        FORM_NAME.vxo beside it, the file the library then reads), and FormFileError when
+        the file holds no form of that name (compared without regard to ASCII case) or the
+        library cannot render that form whole; nothing of the page is written then, and the
+        field number is as it was."""
         path_bytes = _checks.path(form_file, "form_file")
         name_bytes = _checks.text(form_name, "form_name")
         page_number = (
             self._pages_written + 1 if number is None else _checks.int32(number, "number")
         )
+        path = os.fspath(form_file)
         with LOCK:
-            scratch = self._open_scratch()
+            if self._stream is None:
+                raise ValueError("kworendermgmt: the document has ended")
             if self._pages_written >= self._pages:
                 raise ValueError(
                     f"pages: the document was opened with pages={self._pages}, and they "
                     "are all written"
                 )
-            before = _current_field_number(scratch)
+            _check_form_file(path, name_bytes)
+            self._hand_on()
+            stream = self._stream
+            before = _current_field_number(stream)
             if library.KWO_VOXL_Render(
-                self._mode, scratch.handle, page_number, path_bytes, name_bytes
+                self._mode, stream.handle, page_number, path_bytes, name_bytes
             ) != 0:
-                scratch.discard()
+                # The file changed since it was checked.
+                stream.discard()
                 library.KWO_Render_InitFieldNum(before)
-                raise _form_file_error(os.fspath(form_file), name_bytes.decode("cp1252", "replace"))
-            assert self._target is not None
-            self._target.write(scratch.take())
+                raise FormFileError(f"{path}: the library cannot render form "
+                                    f"{name_bytes.decode('cp1252', 'replace')!r} from it")
+            self._hand_on()
             self._pages_written += 1
 
     def value(
@@ -214,19 +280,21 @@ class Document:
     ) -> None:
         """Writes text as one TEXT element of size 8 at (x, y); kind is VALUE_PLAIN,
         VALUE_BOLD or VALUE_SHIFTED, variant a SHIFT_ value for VALUE_SHIFTED."""
-        args = (
-            _checks.int16(x, "x"),
-            _checks.int16(y, "y"),
-            _checks.one_of(kind, "kind", _KINDS),
-            _checks.in_range(variant, "variant", 0, 0xFFFFFFFF),
-            _checks.text(text, "text"),
-        )
+        # The common case checked inline, anything else by the checks that name the fault.
+        if type(x) is not int or not _INT16_MIN <= x <= _INT16_MAX:
+            x = _checks.int16(x, "x")
+        if type(y) is not int or not _INT16_MIN <= y <= _INT16_MAX:
+            y = _checks.int16(y, "y")
+        if type(kind) is not int or kind not in _KINDS:
+            kind = _checks.one_of(kind, "kind", _KINDS)
+        if type(variant) is not int or not 0 <= variant <= _UINT32_MAX:
+            variant = _checks.in_range(variant, "variant", 0, _UINT32_MAX)
+        data = self._text(text, "text")
         with LOCK:
-            self._call(
-                lambda out: library.KWO_Render_ValueString(
-                    self._mode, out, args[0], args[1], args[2], args[3], 0, args[4]
-                )
+            element_calls.value_string(
+                self._mode, self._element_stream().handle, x, y, kind, variant, 0, data
             )
+            self._after_element(_VALUE_SIZE + len(data))
 
     def rect(
         self, x1: int, y1: int, x2: int, y2: int, *, line_width: int, fill: int = FILL_NONE,
@@ -235,110 +303,136 @@ class Document:
         """Writes the rectangle from (x1, y1) to (x2, y2) as a BOX, a LINE or nothing (see
         KWO_Render_Rect); line_width in layout units, fill FILL_NONE or FILL_SOLID, colour
         0xRRGGBB."""
-        args = (
-            _checks.int16(x1, "x1"),
-            _checks.int16(y1, "y1"),
-            _checks.int16(x2, "x2"),
-            _checks.int16(y2, "y2"),
-            _checks.int16(line_width, "line_width"),
-            _checks.int16(fill, "fill"),
-            _checks.in_range(colour, "colour", 0, 0xFFFFFF),
-        )
+        x1 = _checks.int16(x1, "x1")
+        y1 = _checks.int16(y1, "y1")
+        x2 = _checks.int16(x2, "x2")
+        y2 = _checks.int16(y2, "y2")
+        line_width = _checks.int16(line_width, "line_width")
+        fill = _checks.int16(fill, "fill")
+        if type(colour) is not int or not 0 <= colour <= 0xFFFFFF:
+            colour = _checks.in_range(colour, "colour", 0, 0xFFFFFF)
         with LOCK:
-            self._call(
-                lambda out: library.KWO_Render_Rect(
-                    out, args[0], args[1], args[2], args[3], 0, 0, args[4], 0, args[5], args[6]
-                )
+            element_calls.rect(
+                self._element_stream().handle, x1, y1, x2, y2, 0, 0, line_width, 0, fill, colour
             )
+            self._after_element(_RECT_SIZE)
 
     def arrow(self, x: int, y1: int, y2: int, direction: int) -> None:
         """Writes an ARROW at x marking the span from y1 to y2; direction is ARROW_RIGHT,
         ARROW_LEFT, ARROW_DOWN or ARROW_UP."""
-        args = (
-            _checks.int16(x, "x"),
-            _checks.int16(y1, "y1"),
-            _checks.int16(y2, "y2"),
-            _checks.one_of(direction, "direction", _DIRECTIONS),
-        )
+        x = _checks.int16(x, "x")
+        y1 = _checks.int16(y1, "y1")
+        y2 = _checks.int16(y2, "y2")
+        if type(direction) is not int or direction not in _DIRECTIONS:
+            direction = _checks.one_of(direction, "direction", _DIRECTIONS)
         with LOCK:
-            self._call(
-                lambda out: library.KWO_Render_Triangle(
-                    out, args[0], args[1], 0, args[2], args[3], 0, 0, 0, 0
-                )
+            element_calls.triangle(
+                self._element_stream().handle, x, y1, 0, y2, direction, 0, 0, 0, 0
             )
+            self._after_element(_ARROW_SIZE)
 
     def rich_text(
         self, x: int, y: int, text: Union[RichText, bytes], *, font: int = 1,
         size: int = SIZE_NORMAL, size_switch: int = SIZE_SWITCH_OFF,
     ) -> None:
-        """Lays out a rich text string (a RichText, or its bytes) at (x, y) as TEXT
-        elements that share one field number."""
+        """Lays out a rich text string (a RichText, or its bytes: whole blocks) at (x, y) as
+        TEXT elements that share one field number."""
+        x = _checks.int16(x, "x")
+        y = _checks.int16(y, "y")
+        font = _checks.int16(font, "font")
+        size = _checks.int16(size, "size")
+        size_switch = _checks.int16(size_switch, "size_switch")
         if isinstance(text, RichText):
             data = bytes(text)
+            pieces = text._block_texts()
         elif isinstance(text, (bytes, bytearray)):
             data = bytes(text)
+            if len(data) > _checks.INT32_MAX:
+                raise ValueError(f"text: {len(data)} bytes is more than the library can take")
+            pieces = []
+            for block, (start, end) in enumerate(text_spans(data, "text"), 1):
+                pieces.append((f"text (block {block})", data[start:end], data[start:end]))
         else:
             raise TypeError(f"text must be a RichText or bytes, not {type(text).__name__}")
-        if len(data) > _checks.INT32_MAX:
-            raise ValueError(f"text: {len(data)} bytes is more than the library can take")
-        args = (
-            _checks.int16(x, "x"),
-            _checks.int16(y, "y"),
-            _checks.int16(font, "font"),
-            _checks.int16(size, "size"),
-            _checks.int16(size_switch, "size_switch"),
-        )
+        pattern = self._text_form.pattern
+        for name, encoded, given in pieces:
+            if pattern.search(encoded) is not None:
+                _text_forms.check(encoded, given, name, self._text_form, strict=self._strict)
         with LOCK:
-            self._call(
-                lambda out: library.KWO_Render_RTF_String(
-                    self._mode, out, len(data), args[0], args[1], 0, 0, args[2], args[3],
-                    args[4], 0, data,
-                )
+            element_calls.rich_text(
+                self._mode, self._element_stream().handle, len(data), x, y, 0, 0, font, size,
+                size_switch, 0, data,
             )
+            self._after_element(_RICH_TEXT_SIZE + 2 * len(data))
 
     # Ending ----------------------------------------------------------------------------
 
     @property
     def ended(self) -> bool:
-        return self._scratch is None
+        return self._stream is None
+
+    def flush(self) -> None:
+        """Hands every call's bytes on to the target now, and flushes a file object (for a
+        path, they go to its temporary file; the path changes only at end())."""
+        with LOCK:
+            if self._stream is None:
+                raise ValueError("kworendermgmt: the document has ended")
+            self._hand_on()
+            assert self._target is not None
+            try:
+                self._target.flush()
+            except BaseException:
+                self._close(commit=False, hand_on=False)
+                raise
 
     def end(self) -> None:
-        """Writes the end of the document and, for a path, puts the file in place."""
+        """Writes the end of the document and, for a path, puts the file in place. Raises
+        ValueError, and ends the document as close() does, when fewer pages were written
+        than the document was opened with."""
         with LOCK:
-            scratch = self._open_scratch()
+            stream = self._stream
+            if stream is None:
+                raise ValueError("kworendermgmt: the document has ended")
+            if self._pages_written < self._pages:
+                self._close(commit=False)
+                raise ValueError(
+                    f"pages: the document was opened with pages={self._pages} and "
+                    f"{self._pages_written} {'was' if self._pages_written == 1 else 'were'} "
+                    "written; it is closed without its end"
+                )
             try:
-                if library.KWO_WriteEnd(self._mode, scratch.handle) < 0:
+                if library.KWO_WriteEnd(self._mode, stream.handle) < 0:
                     raise OSError("kworendermgmt: cannot write the end of the document")
-                assert self._target is not None
-                self._target.write(scratch.take())
+                self._hand_on()
             except BaseException:
-                self._close(commit=False)
+                self._close(commit=False, hand_on=False)
                 raise
-            self._close(commit=True)
+            self._close(commit=True, hand_on=False)
 
-    def discard(self) -> None:
-        """Ends the document without its end: a path target is left as it was. What a file
-        object was given stays there."""
+    def close(self) -> None:
+        """Ends the document without its end: a path target is left as it was, a file object
+        keeps what the calls wrote. Does nothing on an ended document."""
         with LOCK:
-            if self._scratch is not None:
+            if self._stream is not None:
                 self._close(commit=False)
 
-    def _close(self, *, commit: bool) -> None:
-        global _open_document
-        scratch, target = self._scratch, self._target
-        self._scratch = None
+    discard = close  # its name before close()
+
+    def _close(self, *, commit: bool, hand_on: bool = True) -> None:
+        stream, target = self._stream, self._target
+        self._stream = None
         self._target = None
-        if _open_document is self:
-            _open_document = None
         try:
             if target is not None:
                 if commit:
                     target.commit()
                 else:
+                    if hand_on and stream is not None and target.keeps_unfinished:
+                        target.write(stream.take())
                     target.abandon()
         finally:
-            if scratch is not None:
-                scratch.close()
+            if stream is not None:
+                stream.close()
 
     def __enter__(self) -> Document:
         return self
@@ -353,12 +447,12 @@ class Document:
             if not self.ended:
                 self.end()
         else:
-            self.discard()
+            self.close()
 
     def __del__(self) -> None:
-        # A document dropped without end() or a with block is discarded, not completed.
-        if getattr(self, "_scratch", None) is not None:
+        # A document nobody holds any more is closed, not completed.
+        if getattr(self, "_stream", None) is not None:
             try:
-                self.discard()
+                self.close()
             except Exception:
                 pass

@@ -63,6 +63,22 @@ _prototype(
 _prototype("KWO_VOXL_Render", _int, _int, _FILE, _int, _text, _text)
 
 
+class _ElementCalls:
+    """The element exports again, without argtypes, for arguments the package has checked:
+    ctypes then passes ints and bytes as they are and the stream as a ready c_void_p,
+    which costs a third of a call whose argtypes it must apply."""
+
+    def __init__(self, exports: ctypes.CDLL) -> None:
+        self.value_string = exports.KWO_Render_ValueString
+        self.rect = exports.KWO_Render_Rect
+        self.triangle = exports.KWO_Render_Triangle
+        self.rich_text = exports.KWO_Render_RTF_String
+
+
+# A second handle on the same loaded library, whose functions carry no argtypes.
+element_calls = _ElementCalls(ctypes.CDLL(LIBRARY_PATH))
+
+
 def _load_c_runtime() -> ctypes.CDLL:
     """The C runtime the library writes its streams with: a FILE* opened by another runtime
     would be read with another layout. On POSIX that is the process's one C library; on
@@ -87,6 +103,7 @@ _prototype_runtime: List[Tuple[str, Any, List[Any]]] = [
     ("fseek", _int, [_FILE, ctypes.c_long, _int]),
     ("ftell", ctypes.c_long, [_FILE]),
     ("fread", ctypes.c_size_t, [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_size_t, _FILE]),
+    ("free", None, [ctypes.c_void_p]),
 ]
 if sys.platform == "win32":
     _prototype_runtime += [
@@ -94,8 +111,10 @@ if sys.platform == "win32":
         ("_fdopen", _FILE, [_int, ctypes.c_char_p]),
         ("_close", _int, [_int]),
     ]
-else:
-    _prototype_runtime += [("tmpfile", _FILE, [])]
+elif hasattr(c_runtime, "open_memstream"):
+    _prototype_runtime += [
+        ("open_memstream", _FILE, [ctypes.c_void_p, ctypes.c_void_p]),
+    ]
 for _name, _restype, _argtypes in _prototype_runtime:
     _function = getattr(c_runtime, _name)
     _function.restype = _restype

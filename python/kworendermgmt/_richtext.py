@@ -3,7 +3,7 @@ KWORenderRichText.h, with a mistake raised at the call that makes it."""
 
 from __future__ import annotations
 
-from typing import Sequence, Union
+from typing import List, Sequence, Tuple, Union
 
 from . import _checks
 from ._constants import (
@@ -58,6 +58,8 @@ class RichText:
     def __init__(self) -> None:
         self._blocks = bytearray()
         self._codes = bytearray()
+        # Each block's text, as bytes and as given: checked against the document's mode.
+        self._texts: List[Tuple[bytes, Union[str, bytes]]] = []
 
     def code(self, letter: Union[int, str], operand: int) -> RichText:
         """Adds a code with its operand byte (0 to 255): RT_ATTRIBUTE, RT_LINE, RT_SIZE,
@@ -95,7 +97,13 @@ class RichText:
         block.append(RT_END)
         self._blocks += block
         self._codes = bytearray()
+        self._texts.append((data, text if isinstance(text, str) else data))
         return self
+
+    def _block_texts(self) -> List[Tuple[str, bytes, Union[str, bytes]]]:
+        """Each block's text: its name in messages, its bytes and the text as given."""
+        return [(f"text (block {block})", data, given)
+                for block, (data, given) in enumerate(self._texts, 1)]
 
     def __bytes__(self) -> bytes:
         if self._codes:
@@ -105,3 +113,48 @@ class RichText:
     def __repr__(self) -> str:
         pending = f", codes without text {bytes(self._codes)!r}" if self._codes else ""
         return f"RichText({bytes(self._blocks)!r}{pending})"
+
+
+# The codes whose operand is one byte, and the one with a count of 16-bit stops.
+_OPERAND_CODES = frozenset(b"abeflpt")
+_STOPS_CODE = RT_TAB_STOPS
+
+
+def text_spans(data: bytes, name: str) -> List[Tuple[int, int]]:
+    """Where each block's text lies in a rich text string of whole blocks, read as the
+    library reads its codes (an operand is never the end of a code section). A string that
+    does not start with a block, a block cut short and bytes after the last block, all of
+    which the library would read otherwise than written, raise ValueError."""
+    if not data or data[0] != RT_FRAME:
+        raise ValueError(f"{name}: rich text starts with a block's 0x0C, not {data[:1]!r}")
+    spans = []
+    end = len(data)
+    position = 0
+    while position < end:
+        if data[position] != RT_FRAME:
+            raise ValueError(
+                f"{name}: byte {position} follows the last block's end but starts no block"
+            )
+        block = position
+        position += 1
+        if position < end and data[position] == RT_FRAME:
+            position += 1
+        else:
+            while True:
+                if position >= end:
+                    raise ValueError(f"{name}: the codes of the block at byte {block} are cut short")
+                code = data[position]
+                if code == _STOPS_CODE and position + 1 < end:
+                    position += 1 + 2 * data[position + 1]
+                elif code in _OPERAND_CODES:
+                    position += 1
+                position += 1
+                if position < end and data[position] == RT_FRAME:
+                    position += 1
+                    break
+        terminator = data.find(RT_END, position)
+        if terminator < 0:
+            raise ValueError(f"{name}: the block at byte {block} has no terminating NUL")
+        spans.append((position, terminator))
+        position = terminator + 1
+    return spans

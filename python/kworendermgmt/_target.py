@@ -3,6 +3,7 @@ through a temporary file beside it that replaces it only when the document is co
 
 from __future__ import annotations
 
+import errno
 import io
 import os
 import secrets
@@ -17,42 +18,96 @@ class Writable(Protocol):
 
 
 class Target(Protocol):
+    # How many bytes of calls a document gathers before it hands them on.
+    piece_size: int
+    # Whether a document closed without its end still hands on what it gathered.
+    keeps_unfinished: bool
+
     def write(self, data: bytes) -> None: ...
+
+    def flush(self) -> None: ...
 
     def commit(self) -> None: ...
 
     def abandon(self) -> None: ...
 
 
+def _closed_error() -> ValueError:
+    return ValueError("kworendermgmt: the target file is closed")
+
+
 class FileObjectTarget:
-    """A caller's binary file object: each call's bytes are written to it before the call
-    returns; the caller keeps it open and closes it."""
+    """A caller's binary file object, which the caller keeps open and closes."""
+
+    piece_size = 4096
+    keeps_unfinished = True
 
     def __init__(self, file: Writable) -> None:
+        if getattr(file, "closed", False):
+            raise _closed_error()
+        writable = getattr(file, "writable", None)
+        if callable(writable) and not writable():
+            raise io.UnsupportedOperation("kworendermgmt: the target file is not open for writing")
         self._file = file
+        self._written = 0
 
     def write(self, data: bytes) -> None:
-        written = self._file.write(data)
-        # A raw file may write less than it was given; buffered and BytesIO objects never do.
-        while written is not None and written < len(data):
-            data = data[written:]
-            written = self._file.write(data)
+        if getattr(self._file, "closed", False):
+            raise _closed_error()
+        view = memoryview(data)
+        while view:
+            written = self._file.write(view)
+            if written is None:
+                # A non-blocking raw file that would block took nothing of view.
+                raise BlockingIOError(
+                    errno.EAGAIN,
+                    f"kworendermgmt: the target file would block; {self._written} bytes of "
+                    "the document got through",
+                )
+            if written <= 0:
+                raise OSError(
+                    f"kworendermgmt: the target file took no bytes; {self._written} bytes of "
+                    "the document got through"
+                )
+            self._written += written
+            view = view[written:]
 
-    def commit(self) -> None:
+    def flush(self) -> None:
         flush = getattr(self._file, "flush", None)
         if flush is not None:
             flush()
+
+    def commit(self) -> None:
+        self.flush()
 
     def abandon(self) -> None:
         pass
 
 
+def _naming(error: OSError, path: str) -> OSError:
+    """error about path as the caller named it: the same type, errno and words."""
+    if error.errno is None:
+        return error
+    return type(error)(error.errno, error.strerror, path)
+
+
 class PathTarget:
     """A file by path, like kworender render -o: the document goes to a new file beside it,
     renamed over it at the end, so the path holds the old file or the whole new one, never a
-    part. A symlink has its target replaced; a device or FIFO is written in place."""
+    part. A symlink has its target replaced; a device or FIFO is written in place. Every
+    error names the path as the caller gave it, never the temporary file."""
+
+    piece_size = 64 * 1024
+    keeps_unfinished = False
 
     def __init__(self, path: str) -> None:
+        self._path = path
+        try:
+            self._open(path)
+        except OSError as error:
+            raise _naming(error, path) from None
+
+    def _open(self, path: str) -> None:
         final = os.path.realpath(path)
         self._final = final
         self._temporary: Optional[str] = None
@@ -89,7 +144,18 @@ class PathTarget:
             raise
 
     def write(self, data: bytes) -> None:
-        self._file.write(data)
+        try:
+            self._file.write(data)
+        except OSError as error:
+            raise _naming(error, self._path) from None
+
+    def flush(self) -> None:
+        """Hands the bytes on to the temporary file (or the device); the path itself changes
+        only at commit."""
+        try:
+            self._file.flush()
+        except OSError as error:
+            raise _naming(error, self._path) from None
 
     def commit(self) -> None:
         try:
@@ -100,6 +166,8 @@ class PathTarget:
             if self._temporary is not None:
                 os.replace(self._temporary, self._final)
                 self._temporary = None
+        except OSError as error:
+            raise _naming(error, self._path) from None
         finally:
             self.abandon()
 

@@ -107,6 +107,39 @@ def work_dir(tmp_path: Path, form_file: Path) -> Path:
     return tmp_path
 
 
+def record(type_: int, body: bytes = b"", *, revision: int = 0, length: Optional[int] = None) -> bytes:
+    """One form file record: its type, revision and length (the whole record's, unless
+    given), then body."""
+    size = 4 + len(body) if length is None else length
+    return bytes((type_, revision)) + size.to_bytes(2, "little") + body
+
+
+def form_file_bytes(forms: Dict[str, bytes]) -> bytes:
+    """A form file holding each form, by name, with its record stream, in that order."""
+    directory_end = 6 + 40 * len(forms)
+    header = record(0, len(forms).to_bytes(2, "little"), revision=1)
+    entries, streams = b"", b""
+    for name, stream in forms.items():
+        offset = directory_end + len(streams)
+        entries += record(1, name.encode().ljust(32, b"\0") + offset.to_bytes(4, "little"),
+                          revision=1)
+        streams += stream
+    return header + entries + streams
+
+
+END_OF_FORM = record(4)
+# What page() of the blank form writes: a PAGE block and no element.
+BLANK_PAGE = b"PAGE\n.P 01\n.O 0\n.M 0\n.F L\n.2 0\n"
+
+
+@pytest.fixture(scope="session")
+def blank_form(tmp_path_factory: pytest.TempPathFactory) -> Path:
+    """A form file whose one form, BLANK, holds no element: its page is a PAGE block."""
+    path = tmp_path_factory.mktemp("forms") / "blank.vxo"
+    path.write_bytes(form_file_bytes({"BLANK": END_OF_FORM}))
+    return path
+
+
 def run(command: List[str], cwd: Optional[Path] = None, stdin: bytes = b"") -> bytes:
     """A program's standard output; it must exit 0."""
     done = subprocess.run(command, cwd=cwd, input=stdin, capture_output=True, check=False)
@@ -121,3 +154,17 @@ def document(body: Callable[[kwo.Document], None], **options: object) -> bytes:
     with kwo.Document(target, **options) as doc:  # type: ignore[arg-type]
         body(doc)
     return target.getvalue()
+
+
+def on_blank_page(blank_form: Path, body: Callable[[kwo.Document], None],
+                  **options: object) -> bytes:
+    """The bytes of a one-page document whose elements body writes on the blank form's
+    page, without that page's PAGE block: what a C host writes with the same element calls
+    and no page."""
+    def write(doc: kwo.Document) -> None:
+        doc.page(blank_form, "BLANK")
+        body(doc)
+
+    written = document(write, **options)
+    assert written.count(BLANK_PAGE) == 1
+    return written.replace(BLANK_PAGE, b"")

@@ -59,9 +59,25 @@ _CASES: list[tuple[str, Callable[[Any, Path], Any], Type[Exception], str]] = [
     ("path NUL", lambda d, p: d.page("tax\x00.vxo", "RETURN"), ValueError, "form_file: the NUL"),
     ("open rich text", lambda d, p: d.rich_text(0, 0, kwo.RichText().code("a", 0x40)),
      ValueError, "codes but no text"),
+    # Rich text bytes the library would read otherwise than written: nothing, or a part.
+    ("no block", lambda d, p: d.rich_text(0, 0, b"Total"), ValueError,
+     r"text: rich text starts with a block's 0x0C, not b'T'"),
+    ("empty", lambda d, p: d.rich_text(0, 0, b""), ValueError, "starts with a block"),
+    ("codes cut short", lambda d, p: d.rich_text(0, 0, b"\x0ca\x40l"), ValueError,
+     "the codes of the block at byte 0 are cut short"),
+    ("stops cut short", lambda d, p: d.rich_text(0, 0, b"\x0cs\x02\x01\x00\x0c\x0cx\x00"),
+     ValueError, "cut short"),
+    ("no terminator", lambda d, p: d.rich_text(0, 0, b"\x0c\x0cab\x00\x0ca\x41\x0cTotal"),
+     ValueError, "the block at byte 5 has no terminating NUL"),
+    ("after the last block", lambda d, p: d.rich_text(0, 0, b"\x0c\x0cab\x00x"), ValueError,
+     "byte 5 follows the last block's end but starts no block"),
     # Form files.
     ("no form file", lambda d, p: d.page(p.parent / "missing.vxo", "NOTHERE"),
      FileNotFoundError, "no form file"),
+    ("misspelt form name", lambda d, p: d.page(p, "RETRUN"), kwo.FormFileError,
+     r'tax_return.vxo: no form named "RETRUN" \(the file holds RETURN, SCHEDULE\)$'),
+    ("unprintable form name", lambda d, p: d.page(p, b"RE\tTURN\x9a"), kwo.FormFileError,
+     r'no form named "RE\\tTURN\\x9A"'),
     ("page number", lambda d, p: d.page(p, "RETURN", number=2**31), ValueError, "number"),
 ]
 
@@ -72,21 +88,26 @@ _CASES: list[tuple[str, Callable[[Any, Path], Any], Type[Exception], str]] = [
     ids=[case[0] for case in _CASES],
 )
 def test_bad_input_writes_nothing_and_takes_no_number(
-    form_file: Path, call: Callable[[Any, Path], Any], error: Type[Exception],
-    message: str,
+    form_file: Path, blank_form: Path, call: Callable[[Any, Path], Any],
+    error: Type[Exception], message: str,
 ) -> None:
     target = io.BytesIO()
     kwo.set_field_number(0)
     with kwo.Document(target, pages=2) as doc:
+        doc.page(blank_form, "BLANK")
         doc.value(400, 800, "first")
+        doc.flush()
         before = target.getvalue()
         with pytest.raises(error, match=message):
             call(doc, form_file)
+        doc.flush()
         assert target.getvalue() == before
         doc.value(400, 800, "next")
+        doc.flush()
         assert target.getvalue()[len(before) :].startswith(
             b"TEXT\n.X 158\n.Y 376\n.H 8\n.B 0\n.A 0\n.N 0002\n"
         )
+        doc.page(blank_form, "BLANK")  # the second page
 
 
 def _built_form_file(kworender: Path, source_dir: Path, tmp_path: Path, name: str) -> Path:
@@ -108,20 +129,24 @@ def _built_form_file(kworender: Path, source_dir: Path, tmp_path: Path, name: st
     ids=["header revision 2", "record cut short", "a folder"],
 )
 def test_a_form_file_the_library_refuses_leaves_nothing_of_its_page(
-    kworender: Path, source_dir: Path, tmp_path: Path,
+    kworender: Path, source_dir: Path, tmp_path: Path, blank_form: Path,
     make: Callable[[Path, Path, Path], Path], form_name: str,
 ) -> None:
     bad = make(kworender, source_dir, tmp_path)
     target = io.BytesIO()
     kwo.set_field_number(0)
     with kwo.Document(target, pages=2) as doc:
+        doc.page(blank_form, "BLANK")
         doc.value(400, 800, "first")
+        doc.flush()
         before = target.getvalue()
         with pytest.raises(kwo.FormFileError):
             doc.page(bad, form_name)
         assert target.getvalue() == before
         doc.value(400, 800, "next")
+        doc.flush()
         assert b"\n.N 0002\n" in target.getvalue()[len(before) :]
+        doc.page(blank_form, "BLANK")
 
 
 def test_a_missing_path_falls_back_to_the_form_name_beside_it(
@@ -134,7 +159,7 @@ def test_a_missing_path_falls_back_to_the_form_name_beside_it(
     assert target.getvalue().count(b"\nBOX\n") > 0
 
 
-def test_a_form_name_the_file_lacks_renders_its_first_form(form_file: Path) -> None:
+def test_a_form_name_is_looked_up_without_regard_to_ascii_case(form_file: Path) -> None:
     def page_of(name: str) -> bytes:
         target = io.BytesIO()
         kwo.set_field_number(0)
@@ -142,17 +167,44 @@ def test_a_form_name_the_file_lacks_renders_its_first_form(form_file: Path) -> N
             doc.page(form_file, name)
         return target.getvalue()
 
-    assert page_of("nothere") == page_of("RETURN")
+    assert page_of("schedule") == page_of("SCHEDULE") != page_of("RETURN")
+
+
+def test_the_form_file_beside_a_missing_path_must_hold_the_name(
+    form_file: Path, tmp_path: Path
+) -> None:
+    # The library reads FORM_NAME.vxo beside a path that does not exist: that file too
+    # must hold the form by name.
+    (tmp_path / "OTHER.vxo").symlink_to(form_file)
+    doc = kwo.Document(io.BytesIO())
+    try:
+        with pytest.raises(kwo.FormFileError, match=r"OTHER\.vxo: no form named \"OTHER\""):
+            doc.page(tmp_path / "missing.xyz", "OTHER")
+    finally:
+        doc.close()
 
 
 def test_bad_document_arguments_create_no_file(tmp_path: Path) -> None:
     path = tmp_path / "form.txt"
+    closed = io.BytesIO()
+    closed.close()
+    readable = tmp_path.parent / f"{tmp_path.name}.readable"
+    readable.write_bytes(b"kept\n")
     cases: list[tuple[Callable[[], object], Type[Exception], str]] = [
         (lambda: kwo.Document(path, title="Łódź"), ValueError, "title: the character"),
         (lambda: kwo.Document(path, language=None), TypeError, "language must be"),  # type: ignore[arg-type]
         (lambda: kwo.Document(path, pages=-1), ValueError, "pages must be from 0"),
         (lambda: kwo.Document(path, envelope="{1}"), TypeError, "envelope must be a tuple"),  # type: ignore[arg-type]
         (lambda: kwo.Document(path, envelope=("{1}", "a\x00")), ValueError, "password_guid"),
+        (lambda: kwo.Document(path, envelope=("{1}", "{2}", "{3}")), TypeError,  # type: ignore[arg-type]
+         r"envelope must be a tuple \(user_guid, password_guid\) or None, not a tuple of 3"),
+        # A GUID is a secret: a message says where the fault is, never what it holds.
+        (lambda: kwo.Document(path, envelope=("{1}", "{sec\u0141t}")), ValueError,
+         r"^envelope password_guid: a character at position 4 has no Windows-1252 form$"),
+        (lambda: kwo.Document(path, envelope=("{s\x01}", "{2}")), ValueError,
+         r"^envelope user_guid: the character at position 2 reads back as a space in envelope "
+         r"mode; see the host guide's \"What cannot be told apart\"$"),
+        (lambda: kwo.Document(closed), ValueError, "^kworendermgmt: the target file is closed$"),
         (lambda: kwo.Document(None), TypeError, "target must be"),  # type: ignore[arg-type]
         (lambda: kwo.Document(io.StringIO()), TypeError, "not a text file"),  # type: ignore[arg-type]
         (lambda: kwo.Document(tmp_path), IsADirectoryError, "directory"),
@@ -161,7 +213,12 @@ def test_bad_document_arguments_create_no_file(tmp_path: Path) -> None:
         with pytest.raises(error, match=message):
             make()
         assert list(tmp_path.iterdir()) == []
-    with kwo.Document(io.BytesIO()):
+    with open(readable, "rb") as file:
+        with pytest.raises(io.UnsupportedOperation,
+                           match="^kworendermgmt: the target file is not open for writing$"):
+            kwo.Document(file)
+    assert readable.read_bytes() == b"kept\n"
+    with kwo.Document(io.BytesIO(), pages=0):
         pass  # none of them was left open
 
 
@@ -170,24 +227,25 @@ def test_bad_document_arguments_create_no_file(tmp_path: Path) -> None:
     [(None, TypeError), ("1", TypeError), (2**31, ValueError), (-(2**31) - 1, ValueError)],
 )
 def test_set_field_number_refuses_what_an_int_cannot_hold(
-    number: object, error: Type[Exception]
+    blank_form: Path, number: object, error: Type[Exception]
 ) -> None:
     kwo.set_field_number(5)
     with pytest.raises(error, match="number"):
         kwo.set_field_number(number)  # type: ignore[arg-type]
-    data = _one_value()
+    data = _one_value(blank_form)
     assert re.search(rb"\n\.N 0006\n", data)
 
 
-def test_set_field_number_takes_the_ends_of_the_range() -> None:
+def test_set_field_number_takes_the_ends_of_the_range(blank_form: Path) -> None:
     assert kwo.set_field_number(2**31 - 1) == 2**31 - 1
-    assert b"\n.N -2147483648\n" in _one_value()
+    assert b"\n.N -2147483648\n" in _one_value(blank_form)
     assert kwo.set_field_number(-5) == -5
-    assert b"\n.N -004\n" in _one_value()
+    assert b"\n.N -004\n" in _one_value(blank_form)
 
 
-def _one_value() -> bytes:
+def _one_value(blank_form: Path) -> bytes:
     target = io.BytesIO()
     with kwo.Document(target) as doc:
+        doc.page(blank_form, "BLANK")
         doc.value(400, 800, "x")
     return target.getvalue()

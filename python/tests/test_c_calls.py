@@ -152,14 +152,16 @@ def test_the_kind_table_has_every_kind_and_every_shift() -> None:
     "kind, variant", _KINDS, ids=[f"{kind}-{variant}" for kind, variant in _KINDS]
 )
 def test_a_value_of_each_kind_is_what_c_writes(
-    calls_c: Path, form_file: Path, envelope: Envelope, kind: str, variant: Union[str, int],
+    calls_c: Path, blank_form: Path, envelope: Envelope, kind: str, variant: Union[str, int],
 ) -> None:
     # Not a line label (which is bold whatever the kind), and with a comma, which each mode
     # writes in its own way.
-    calls = [Value(2000, 600, "1,315.00", getattr(kwo, kind), _variant(variant))]
-    expected = _c_bytes(calls_c, Header(), envelope, calls, form_file)
+    calls: List[Call] = [
+        Page(1, "BLANK"), Value(2000, 600, "1,315.00", getattr(kwo, kind), _variant(variant))
+    ]
+    expected = _c_bytes(calls_c, Header(), envelope, calls, blank_form)
     assert expected.count(b"\nTEXT\n") == 1
-    assert _python_bytes(Header(), envelope, calls, form_file) == expected
+    assert _python_bytes(Header(), envelope, calls, blank_form) == expected
 
 
 # Whole documents -------------------------------------------------------------------------

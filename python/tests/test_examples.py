@@ -14,7 +14,7 @@ import pytest
 
 import kworendermgmt as kwo
 
-from conftest import document, run
+from conftest import document, on_blank_page, run
 
 # A Python example in a document: a marker line, then a fenced python block.
 _PYTHON_EXAMPLE = re.compile(r"<!-- python example: ([a-z0-9_]+) -->\n```python\n(.*?)\n```\n",
@@ -113,8 +113,8 @@ def test_the_guide_shows_python_forms(source_dir: Path) -> None:
 
 @pytest.mark.parametrize("name", ["rich_lines", "rich_tabs", "form_page"])
 def test_a_python_form_in_the_guide_writes_what_its_c_example_writes(
-    source_dir: Path, guide_programs: Path, work_dir: Path, monkeypatch: pytest.MonkeyPatch,
-    name: str,
+    source_dir: Path, guide_programs: Path, work_dir: Path, blank_form: Path,
+    monkeypatch: pytest.MonkeyPatch, name: str,
 ) -> None:
     code = _guide(source_dir)[name]
     monkeypatch.chdir(work_dir)
@@ -122,17 +122,43 @@ def test_a_python_form_in_the_guide_writes_what_its_c_example_writes(
     def body(doc: kwo.Document) -> None:
         exec(compile(code, f"host-guide.md ({name})", "exec"), {"kwo": kwo, "doc": doc})
 
-    written = document(body, pages=1, title="Guide example", language="EN")
+    # form_page writes its own page; the others' elements lie on the blank form's page,
+    # without which their C twins write them.
+    if name == "form_page":
+        written = document(body, pages=1, title="Guide example", language="EN")
+    else:
+        written = on_blank_page(blank_form, body, pages=1, title="Guide example", language="EN")
     assert written == _guide_output(guide_programs, name, work_dir, "--document")
 
 
-@pytest.mark.parametrize("name", ["envelope", "complete_host"])
-def test_a_python_program_in_the_guide_prints_what_its_c_example_prints(
-    source_dir: Path, guide_programs: Path, work_dir: Path, name: str
+def test_the_guides_complete_host_in_python_prints_what_its_c_example_prints(
+    source_dir: Path, guide_programs: Path, work_dir: Path
 ) -> None:
-    code = _guide(source_dir)[name]
-    expected = _guide_output(guide_programs, name, work_dir)
+    code = _guide(source_dir)["complete_host"]
+    expected = _guide_output(guide_programs, "complete_host", work_dir)
     assert run(_python_program(code), cwd=work_dir) == expected
+
+
+def test_the_guides_envelope_in_python_prints_what_c_writes_for_its_calls(
+    source_dir: Path, guide_programs: Path, calls_c: Path, work_dir: Path
+) -> None:
+    # The C example writes its value with no page, which a Document refuses: the Python
+    # one puts it on a page of the schedule, and C makes the same calls.
+    def hexed(text: str) -> str:
+        return text.encode("cp1252").hex()
+
+    calls = [
+        f"header 1 1 {hexed('Tom & Jerry')} {hexed('EN')} {hexed('{1}')} {hexed('{2}')}",
+        f"page 1 1 {hexed('tax_return.vxo')} {hexed('SCHEDULE')}",
+        f"value 1 400 800 0 0 {hexed('× 1,5')}",
+        "end 1",
+    ]
+    expected = run([str(calls_c)], cwd=work_dir, stdin="\n".join(calls).encode() + b"\n")
+    c_example = _guide_output(guide_programs, "envelope", work_dir)
+    # The C example's value element is the last element of the Python one's page.
+    value = c_example[c_example.index(b"TEXT\n") : c_example.index(b"ASCIIDATAAPPR")]
+    assert expected.count(value.replace(b".N 0001", b".N 0009")) == 1
+    assert run(_python_program(_guide(source_dir)["envelope"]), cwd=work_dir) == expected
 
 
 def _field_number(doc: kwo.Document) -> None:
@@ -239,9 +265,10 @@ _REDONE: List[Tuple[str, Callable[[kwo.Document], None]]] = [
     "name, body", _REDONE, ids=[name for name, _ in _REDONE]
 )
 def test_the_guides_other_examples_redone_in_python(
-    guide_programs: Path, work_dir: Path, name: str, body: Callable[[kwo.Document], None]
+    guide_programs: Path, work_dir: Path, blank_form: Path, name: str,
+    body: Callable[[kwo.Document], None],
 ) -> None:
-    written = document(body, pages=1, title="Guide example", language="EN")
+    written = on_blank_page(blank_form, body, pages=1, title="Guide example", language="EN")
     assert written == _guide_output(guide_programs, name, work_dir, "--document")
 
 
@@ -262,13 +289,14 @@ def _text_elements(written: bytes) -> List[bytes]:
 
 
 def test_the_guides_value_strings_redone_in_python_a_document_per_mode(
-    guide_programs: Path, work_dir: Path
+    guide_programs: Path, work_dir: Path, blank_form: Path
 ) -> None:
     # The example mixes modes in one plain document; a Document has one mode. So its plain
     # calls are a plain document, and its envelope call, the fourth element, an envelope
     # document's only element: together they are what the C example writes.
-    plain = document(_value_strings_plain, pages=1, title="Guide example", language="EN")
-    envelope = document(_value_strings_envelope, pages=0, envelope=("", ""))
+    plain = on_blank_page(blank_form, _value_strings_plain, pages=1, title="Guide example",
+                          language="EN")
+    envelope = on_blank_page(blank_form, _value_strings_envelope, envelope=("", ""))
     (envelope_element,) = _text_elements(envelope)
     end = b"ASCIIDATAAPPR\nEND\n"
     assert plain.endswith(end)

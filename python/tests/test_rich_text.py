@@ -89,7 +89,7 @@ def _block_lines(blocks: List[Block]) -> bytes:
     "blocks", [case[1] for case in _BLOCKS], ids=[case[0] for case in _BLOCKS]
 )
 def test_the_bytes_and_elements_are_those_of_kworender_richtext(
-    kworender: Path, blocks: List[Block]
+    kworender: Path, blank_form: Path, blocks: List[Block]
 ) -> None:
     printed = run([str(kworender), "richtext", "--elements", "-x", "1000", "-y", "2000",
                    "--size", "7", "--size-switch", "3", "-"], stdin=_block_lines(blocks))
@@ -102,10 +102,12 @@ def test_the_bytes_and_elements_are_those_of_kworender_richtext(
 
     target = io.BytesIO()
     with kwo.Document(target) as doc:
-        header = len(target.getvalue())
+        doc.page(blank_form, "BLANK")
+        page = len(target.getvalue())
         kwo.set_field_number(0)
         doc.rich_text(1000, 2000, rich_text, size=7, size_switch=3)
-        assert target.getvalue()[header:] == elements
+        doc.flush()
+        assert target.getvalue()[page:] == elements
 
 
 def _c_builder_script(blocks: List[Block]) -> bytes:
