@@ -3,6 +3,7 @@ elements in between, the end when it ends."""
 
 from __future__ import annotations
 
+import ctypes
 import gc
 import os
 import re
@@ -10,7 +11,7 @@ import stat
 import sys
 import weakref
 from types import TracebackType
-from typing import Optional, Tuple, Type, Union
+from typing import List, NoReturn, Optional, Tuple, Type, Union
 
 from . import _checks, _form_file, _text_forms
 from ._constants import (
@@ -42,7 +43,6 @@ _DIRECTIONS = {
 }
 _KINDS = {VALUE_PLAIN: "VALUE_PLAIN", VALUE_BOLD: "VALUE_BOLD", VALUE_SHIFTED: "VALUE_SHIFTED"}
 _FIELD_NUMBER_LINE = re.compile(rb"\n\.N (-?[0-9]+)\n")
-_INT16_MIN, _INT16_MAX = _checks.INT16_MIN, _checks.INT16_MAX
 _UINT32_MAX = 0xFFFFFFFF
 # About how many bytes each call adds to what a document holds back (beyond a text's own),
 # so that pieces stay near the target's piece size.
@@ -149,6 +149,8 @@ class Document:
     ) -> None:
         self._target: Optional[Target] = None
         self._stream: Optional[MemoryStream] = None
+        # The stream element calls write into: set by the first page, cleared at the end.
+        self._element_handle: Optional[ctypes.c_void_p] = None
         self._pages = _checks.in_range(pages, "pages", 0, _checks.INT32_MAX)
         if not isinstance(strict, bool):
             raise TypeError(f"strict must be a bool, not {type(strict).__name__}")
@@ -198,17 +200,14 @@ class Document:
 
     # Calls -----------------------------------------------------------------------------
 
-    def _element_stream(self) -> MemoryStream:
-        """The stream an element call writes into; refuses a call out of order."""
-        stream = self._stream
-        if stream is None:
+    def _refuse_element(self) -> NoReturn:
+        """Raises for an element call out of order: after the end, before the first page."""
+        if self._stream is None:
             raise ValueError("kworendermgmt: the document has ended")
-        if not self._pages_written:
-            raise ValueError(
-                "kworendermgmt: an element comes before the first page(); every element "
-                "belongs to the page of the page() call before it"
-            )
-        return stream
+        raise ValueError(
+            "kworendermgmt: an element comes before the first page(); every element belongs "
+            "to the page of the page() call before it"
+        )
 
     def _hand_on(self) -> None:
         """Gives the target what the stream holds; a failing target ends the document."""
@@ -220,19 +219,9 @@ class Document:
             raise
         self._held = 0
 
-    def _after_element(self, size: int) -> None:
-        self._held += size
-        if self._held >= self._piece_size:
-            self._hand_on()
-
-    def _text(self, text: Union[str, bytes], name: str) -> bytes:
-        if type(text) is str and text.isascii():
-            data = text.encode("ascii")
-        else:
-            data = _checks.text(text, name)
-        if self._text_form.pattern.search(data) is not None:
-            _text_forms.check(data, text, name, self._text_form, strict=self._strict)
-        return data
+    def _check_block_texts(self, blocks: List[Tuple[str, bytes, Union[str, bytes]]]) -> None:
+        for name, data, given in blocks:
+            _text_forms.check(data, given, name, self._text_form, strict=self._strict)
 
     def page(
         self, form_file: Union[str, "os.PathLike[str]"], form_name: Union[str, bytes], *,
@@ -273,6 +262,7 @@ class Document:
                                     f"{name_bytes.decode('cp1252', 'replace')!r} from it")
             self._hand_on()
             self._pages_written += 1
+            self._element_handle = stream.handle
 
     def value(
         self, x: int, y: int, text: Union[str, bytes], kind: int = VALUE_PLAIN,
@@ -280,21 +270,28 @@ class Document:
     ) -> None:
         """Writes text as one TEXT element of size 8 at (x, y); kind is VALUE_PLAIN,
         VALUE_BOLD or VALUE_SHIFTED, variant a SHIFT_ value for VALUE_SHIFTED."""
-        # The common case checked inline, anything else by the checks that name the fault.
-        if type(x) is not int or not _INT16_MIN <= x <= _INT16_MAX:
-            x = _checks.int16(x, "x")
-        if type(y) is not int or not _INT16_MIN <= y <= _INT16_MAX:
-            y = _checks.int16(y, "y")
+        # The common case checked inline (a call costs little more than the library's
+        # own), anything else by the checks that name the fault.
+        if not (type(x) is type(y) is type(variant) is int and -32768 <= x <= 32767
+                and -32768 <= y <= 32767 and 0 <= variant <= 0xFFFFFFFF):
+            x, y = _checks.int16(x, "x"), _checks.int16(y, "y")
+            variant = _checks.in_range(variant, "variant", 0, _UINT32_MAX)
         if type(kind) is not int or kind not in _KINDS:
             kind = _checks.one_of(kind, "kind", _KINDS)
-        if type(variant) is not int or not 0 <= variant <= _UINT32_MAX:
-            variant = _checks.in_range(variant, "variant", 0, _UINT32_MAX)
-        data = self._text(text, "text")
+        if type(text) is str and text.isascii():
+            data = text.encode("ascii")
+        else:
+            data = _checks.text(text, "text")
+        if self._text_form.pattern.search(data) is not None:
+            _text_forms.check(data, text, "text", self._text_form, strict=self._strict)
         with LOCK:
-            element_calls.value_string(
-                self._mode, self._element_stream().handle, x, y, kind, variant, 0, data
-            )
-            self._after_element(_VALUE_SIZE + len(data))
+            handle = self._element_handle
+            if handle is None:
+                self._refuse_element()
+            element_calls.value_string(self._mode, handle, x, y, kind, variant, 0, data)
+            self._held += _VALUE_SIZE + len(data)
+            if self._held >= self._piece_size:
+                self._hand_on()
 
     def rect(
         self, x1: int, y1: int, x2: int, y2: int, *, line_width: int, fill: int = FILL_NONE,
@@ -303,33 +300,40 @@ class Document:
         """Writes the rectangle from (x1, y1) to (x2, y2) as a BOX, a LINE or nothing (see
         KWO_Render_Rect); line_width in layout units, fill FILL_NONE or FILL_SOLID, colour
         0xRRGGBB."""
-        x1 = _checks.int16(x1, "x1")
-        y1 = _checks.int16(y1, "y1")
-        x2 = _checks.int16(x2, "x2")
-        y2 = _checks.int16(y2, "y2")
-        line_width = _checks.int16(line_width, "line_width")
-        fill = _checks.int16(fill, "fill")
-        if type(colour) is not int or not 0 <= colour <= 0xFFFFFF:
+        if not (type(x1) is type(y1) is type(x2) is type(y2) is type(line_width) is type(fill)
+                is type(colour) is int and -32768 <= x1 <= 32767 and -32768 <= y1 <= 32767
+                and -32768 <= x2 <= 32767 and -32768 <= y2 <= 32767
+                and -32768 <= line_width <= 32767 and -32768 <= fill <= 32767
+                and 0 <= colour <= 0xFFFFFF):
+            int16 = _checks.int16
+            x1, y1, x2, y2 = int16(x1, "x1"), int16(y1, "y1"), int16(x2, "x2"), int16(y2, "y2")
+            line_width, fill = int16(line_width, "line_width"), int16(fill, "fill")
             colour = _checks.in_range(colour, "colour", 0, 0xFFFFFF)
         with LOCK:
-            element_calls.rect(
-                self._element_stream().handle, x1, y1, x2, y2, 0, 0, line_width, 0, fill, colour
-            )
-            self._after_element(_RECT_SIZE)
+            handle = self._element_handle
+            if handle is None:
+                self._refuse_element()
+            element_calls.rect(handle, x1, y1, x2, y2, 0, 0, line_width, 0, fill, colour)
+            self._held += _RECT_SIZE
+            if self._held >= self._piece_size:
+                self._hand_on()
 
     def arrow(self, x: int, y1: int, y2: int, direction: int) -> None:
         """Writes an ARROW at x marking the span from y1 to y2; direction is ARROW_RIGHT,
         ARROW_LEFT, ARROW_DOWN or ARROW_UP."""
-        x = _checks.int16(x, "x")
-        y1 = _checks.int16(y1, "y1")
-        y2 = _checks.int16(y2, "y2")
+        if not (type(x) is type(y1) is type(y2) is int and -32768 <= x <= 32767
+                and -32768 <= y1 <= 32767 and -32768 <= y2 <= 32767):
+            x, y1, y2 = _checks.int16(x, "x"), _checks.int16(y1, "y1"), _checks.int16(y2, "y2")
         if type(direction) is not int or direction not in _DIRECTIONS:
             direction = _checks.one_of(direction, "direction", _DIRECTIONS)
         with LOCK:
-            element_calls.triangle(
-                self._element_stream().handle, x, y1, 0, y2, direction, 0, 0, 0, 0
-            )
-            self._after_element(_ARROW_SIZE)
+            handle = self._element_handle
+            if handle is None:
+                self._refuse_element()
+            element_calls.triangle(handle, x, y1, 0, y2, direction, 0, 0, 0, 0)
+            self._held += _ARROW_SIZE
+            if self._held >= self._piece_size:
+                self._hand_on()
 
     def rich_text(
         self, x: int, y: int, text: Union[RichText, bytes], *, font: int = 1,
@@ -337,33 +341,42 @@ class Document:
     ) -> None:
         """Lays out a rich text string (a RichText, or its bytes: whole blocks) at (x, y) as
         TEXT elements that share one field number."""
-        x = _checks.int16(x, "x")
-        y = _checks.int16(y, "y")
-        font = _checks.int16(font, "font")
-        size = _checks.int16(size, "size")
-        size_switch = _checks.int16(size_switch, "size_switch")
+        if not (type(x) is type(y) is type(font) is type(size) is type(size_switch) is int
+                and -32768 <= x <= 32767 and -32768 <= y <= 32767 and -32768 <= font <= 32767
+                and -32768 <= size <= 32767 and -32768 <= size_switch <= 32767):
+            int16 = _checks.int16
+            x, y, font = int16(x, "x"), int16(y, "y"), int16(font, "font")
+            size, size_switch = int16(size, "size"), int16(size_switch, "size_switch")
+        pattern = self._text_form.pattern
         if isinstance(text, RichText):
             data = bytes(text)
-            pieces = text._block_texts()
+            if self._text_form not in text._sound_in:
+                if pattern.search(text._joined_texts) is not None:
+                    self._check_block_texts(text._block_texts())
+                elif self._strict:
+                    text._sound_in.add(self._text_form)
         elif isinstance(text, (bytes, bytearray)):
             data = bytes(text)
             if len(data) > _checks.INT32_MAX:
                 raise ValueError(f"text: {len(data)} bytes is more than the library can take")
-            pieces = []
-            for block, (start, end) in enumerate(text_spans(data, "text"), 1):
-                pieces.append((f"text (block {block})", data[start:end], data[start:end]))
+            blocks = text_spans(data, "text")
+            if any(pattern.search(data, start, end) for start, end in blocks):
+                self._check_block_texts([
+                    (f"text (block {block})", data[start:end], data[start:end])
+                    for block, (start, end) in enumerate(blocks, 1)
+                ])
         else:
             raise TypeError(f"text must be a RichText or bytes, not {type(text).__name__}")
-        pattern = self._text_form.pattern
-        for name, encoded, given in pieces:
-            if pattern.search(encoded) is not None:
-                _text_forms.check(encoded, given, name, self._text_form, strict=self._strict)
         with LOCK:
+            handle = self._element_handle
+            if handle is None:
+                self._refuse_element()
             element_calls.rich_text(
-                self._mode, self._element_stream().handle, len(data), x, y, 0, 0, font, size,
-                size_switch, 0, data,
+                self._mode, handle, len(data), x, y, 0, 0, font, size, size_switch, 0, data
             )
-            self._after_element(_RICH_TEXT_SIZE + 2 * len(data))
+            self._held += _RICH_TEXT_SIZE + 2 * len(data)
+            if self._held >= self._piece_size:
+                self._hand_on()
 
     # Ending ----------------------------------------------------------------------------
 
@@ -422,6 +435,7 @@ class Document:
         stream, target = self._stream, self._target
         self._stream = None
         self._target = None
+        self._element_handle = None
         try:
             if target is not None:
                 if commit:

@@ -3,7 +3,7 @@ KWORenderRichText.h, with a mistake raised at the call that makes it."""
 
 from __future__ import annotations
 
-from typing import List, Sequence, Tuple, Union
+from typing import List, Optional, Sequence, Set, Tuple, Union
 
 from . import _checks
 from ._constants import (
@@ -58,8 +58,13 @@ class RichText:
     def __init__(self) -> None:
         self._blocks = bytearray()
         self._codes = bytearray()
-        # Each block's text, as bytes and as given: checked against the document's mode.
+        # Each block's text, as bytes and as given: checked against the document's mode,
+        # first all at once, joined by tabs (which no mode changes). The forms it passed
+        # are kept until the next block, as a string is often laid out many times.
         self._texts: List[Tuple[bytes, Union[str, bytes]]] = []
+        self._joined_texts = bytearray()
+        self._sound_in: Set[object] = set()
+        self._string: Optional[bytes] = None
 
     def code(self, letter: Union[int, str], operand: int) -> RichText:
         """Adds a code with its operand byte (0 to 255): RT_ATTRIBUTE, RT_LINE, RT_SIZE,
@@ -98,6 +103,9 @@ class RichText:
         self._blocks += block
         self._codes = bytearray()
         self._texts.append((data, text if isinstance(text, str) else data))
+        self._joined_texts += data + b"\t"
+        self._string = None
+        self._sound_in.clear()
         return self
 
     def _block_texts(self) -> List[Tuple[str, bytes, Union[str, bytes]]]:
@@ -108,7 +116,10 @@ class RichText:
     def __bytes__(self) -> bytes:
         if self._codes:
             raise ValueError("the last block has codes but no text: end it with text()")
-        return bytes(self._blocks)
+        # Kept until the next block: a string is often laid out many times.
+        if self._string is None:
+            self._string = bytes(self._blocks)
+        return self._string
 
     def __repr__(self) -> str:
         pending = f", codes without text {bytes(self._codes)!r}" if self._codes else ""

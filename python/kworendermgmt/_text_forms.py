@@ -8,7 +8,8 @@ from __future__ import annotations
 
 import re
 import warnings
-from typing import Dict, NamedTuple, Optional, Union
+from dataclasses import dataclass
+from typing import Dict, Optional, Union
 
 _SPACE = "reads back as a space"
 _LINE_BREAKS = {0x0A: _SPACE, 0x0D: _SPACE}
@@ -16,7 +17,8 @@ _LINE_BREAKS = {0x0A: _SPACE, 0x0D: _SPACE}
 _CONTROLS = {byte: _SPACE for byte in range(0x01, 0x20) if byte != 0x09}
 
 
-class TextForm(NamedTuple):
+@dataclass(frozen=True, eq=False)  # one of each: compared and hashed by identity
+class TextForm:
     """Where a text lands in one mode: the bytes that read back otherwise, and what as."""
 
     where: str
