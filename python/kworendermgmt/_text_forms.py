@@ -6,7 +6,9 @@ text holding one is refused, or, for a document made with strict=False, warned a
 
 from __future__ import annotations
 
+import os
 import re
+import sys
 import warnings
 from dataclasses import dataclass
 from typing import Dict, Optional, Union
@@ -82,4 +84,15 @@ def check(
     )
     if strict:
         raise ValueError(message)
-    warnings.warn(message, UnicodeWarning, stacklevel=4)
+    warnings.warn(message, UnicodeWarning, stacklevel=_outside_the_package())
+
+
+_PACKAGE = os.path.dirname(os.path.abspath(__file__))
+
+
+def _outside_the_package() -> int:
+    """The stack level of the first caller outside this package, for warnings.warn here."""
+    level, frame = 1, sys._getframe(1)
+    while frame.f_back is not None and os.path.dirname(frame.f_code.co_filename) == _PACKAGE:
+        level, frame = level + 1, frame.f_back
+    return level

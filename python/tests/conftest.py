@@ -62,38 +62,38 @@ def _built(name: str) -> Path:
     return Path(value)
 
 
-@pytest.fixture
+@pytest.fixture(scope="session")
 def form_file() -> Path:
     """tax_return.vxo, the example form file the build makes."""
     return _built("KWO_FORM_FILE")
 
 
-@pytest.fixture
+@pytest.fixture(scope="session")
 def source_dir() -> Path:
     return _built("KWO_SOURCE_DIR")
 
 
-@pytest.fixture
+@pytest.fixture(scope="session")
 def kworender() -> Path:
     return _built("KWORENDER")
 
 
-@pytest.fixture
+@pytest.fixture(scope="session")
 def example_host() -> Path:
     return _built("KWO_EXAMPLE_HOST")
 
 
-@pytest.fixture
+@pytest.fixture(scope="session")
 def guide_programs() -> Path:
     return _built("KWO_GUIDE_PROGRAMS")
 
 
-@pytest.fixture
+@pytest.fixture(scope="session")
 def readme_programs() -> Path:
     return _built("KWO_README_PROGRAMS")
 
 
-@pytest.fixture
+@pytest.fixture(scope="session")
 def calls_c() -> Path:
     """The C host that makes the library calls read from its standard input."""
     return _built("KWO_CALLS_C")
