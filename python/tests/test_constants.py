@@ -41,3 +41,14 @@ def test_version_is_the_header_version_string(source_dir: Path) -> None:
     assert match is not None
     assert kwo.__version__ == match.group(1)
     assert kwo.VERSION_STRING == match.group(1)
+
+
+def test_all_names_the_public_api_and_nothing_the_modules_import(source_dir: Path) -> None:
+    constants = set(_header_constants(source_dir)) | {"VERSION_STRING"}
+    classes_and_functions = {"Document", "FormFileError", "RichText", "set_field_number"}
+    assert set(kwo.__all__) == constants | classes_and_functions
+    assert len(kwo.__all__) == len(set(kwo.__all__))
+    namespace: dict[str, object] = {}
+    exec("from kworendermgmt import *", namespace)
+    assert set(namespace) - {"__builtins__"} == set(kwo.__all__)
+    assert not hasattr(kwo, "Final")
