@@ -84,7 +84,12 @@ def _form_file_chosen(path: str, form_name: str) -> str:
 
 def _check_form_file(path: str, form_name: bytes) -> None:
     """Raises what page() raises for a form the library would not render whole from path."""
-    chosen = _form_file_chosen(path, form_name.decode("cp1252", "replace"))
+    # The name as the file system takes the library's bytes, so that the same file is read.
+    if sys.platform == "win32":
+        name = form_name.decode("mbcs", "replace")
+    else:
+        name = os.fsdecode(form_name)
+    chosen = _form_file_chosen(path, name)
     try:
         info = os.stat(chosen)
         if not stat.S_ISREG(info.st_mode):

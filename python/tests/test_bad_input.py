@@ -4,6 +4,7 @@ number is taken, so the next element carries the number it would have had."""
 from __future__ import annotations
 
 import io
+import os
 import re
 import subprocess
 from pathlib import Path
@@ -249,3 +250,14 @@ def _one_value(blank_form: Path) -> bytes:
         doc.page(blank_form, "BLANK")
         doc.value(400, 800, "x")
     return target.getvalue()
+
+
+def test_the_file_beside_a_missing_path_is_named_by_the_form_names_bytes(
+    form_file: Path, tmp_path: Path
+) -> None:
+    # The library joins the form name's bytes into the path: é is the byte 0xE9 there.
+    (tmp_path / os.fsdecode(b"R\xe9SUM\xc9.vxo")).write_bytes(form_file.read_bytes())
+    with kwo.Document(io.BytesIO()) as doc:
+        with pytest.raises(kwo.FormFileError, match=r'no form named "R\\xE9SUM\\xC9"'):
+            doc.page(tmp_path / "missing.xyz", "RéSUMÉ")
+        doc.page(form_file, "RETURN")
