@@ -64,7 +64,9 @@ def text(value: object, name: str, *, rich: bool = False, secret: bool = False) 
         try:
             data = value.encode("ascii") if value.isascii() else value.encode("cp1252")
         except UnicodeEncodeError as error:
-            character = "a character" if secret else f"the character {_describe(value[error.start])}"
+            character = (
+                "a character" if secret else f"the character {_describe(value[error.start])}"
+            )
             raise ValueError(
                 f"{name}: {character} at position {error.start} has no Windows-1252 form"
             ) from None

@@ -153,7 +153,9 @@ def text_spans(data: bytes, name: str) -> List[Tuple[int, int]]:
         else:
             while True:
                 if position >= end:
-                    raise ValueError(f"{name}: the codes of the block at byte {block} are cut short")
+                    raise ValueError(
+                        f"{name}: the codes of the block at byte {block} are cut short"
+                    )
                 code = data[position]
                 if code == _STOPS_CODE and position + 1 < end:
                     position += 1 + 2 * data[position + 1]

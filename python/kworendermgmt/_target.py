@@ -47,7 +47,9 @@ class FileObjectTarget:
             raise _closed_error()
         writable = getattr(file, "writable", None)
         if callable(writable) and not writable():
-            raise io.UnsupportedOperation("kworendermgmt: the target file is not open for writing")
+            raise io.UnsupportedOperation(
+                "kworendermgmt: the target file is not open for writing"
+            )
         self._file = file
         self._written = 0
 
@@ -57,6 +59,8 @@ class FileObjectTarget:
         view = memoryview(data)
         while view:
             written = self._file.write(view)
+            if written is None and not isinstance(self._file, io.RawIOBase):
+                written = len(view)  # a writer that returns no count took it all
             if written is None:
                 # A non-blocking raw file that would block took nothing of view.
                 raise BlockingIOError(

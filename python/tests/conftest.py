@@ -107,7 +107,9 @@ def work_dir(tmp_path: Path, form_file: Path) -> Path:
     return tmp_path
 
 
-def record(type_: int, body: bytes = b"", *, revision: int = 0, length: Optional[int] = None) -> bytes:
+def record(
+    type_: int, body: bytes = b"", *, revision: int = 0, length: Optional[int] = None
+) -> bytes:
     """One form file record: its type, revision and length (the whole record's, unless
     given), then body."""
     size = 4 + len(body) if length is None else length

@@ -467,3 +467,54 @@ def test_a_device_that_fails_raises_oserror() -> None:
         kwo.Document("/dev/full")
     with kwo.Document(io.BytesIO(), pages=0):
         pass
+
+
+class _CountlessWriter:
+    """A file-like object whose write returns nothing, as many simple writers do."""
+
+    def __init__(self) -> None:
+        self.data = b""
+
+    def write(self, data: bytes) -> None:
+        self.data += bytes(data)
+
+
+class _WouldBlock(io.RawIOBase):
+    """A non-blocking raw file: takes `room` bytes, then returns None (it would block), or
+    0 once full when `zero` is set."""
+
+    def __init__(self, room: int, zero: bool = False) -> None:
+        self.room, self.zero = room, zero
+
+    def writable(self) -> bool:
+        return True
+
+    def write(self, data: object) -> Union[int, None]:
+        assert isinstance(data, (bytes, bytearray, memoryview))
+        if self.room == 0:
+            return 0 if self.zero else None
+        taken = min(self.room, len(data))
+        self.room -= taken
+        return taken
+
+
+def test_a_writer_without_a_count_gets_the_whole_document(blank_form: Path) -> None:
+    writer = _CountlessWriter()
+    _write(writer, blank_form)
+    assert writer.data.endswith(BLANK_PAGE + EXPECTED_ELEMENTS + END)
+
+
+@pytest.mark.parametrize(
+    "zero, error, message",
+    [(False, BlockingIOError, "would block; 100 bytes of the document got through"),
+     (True, OSError, "took no bytes; 100 bytes of the document got through")],
+    ids=["None", "0"],
+)
+def test_a_raw_file_that_takes_no_more_fails_the_document(
+    blank_form: Path, zero: bool, error: type, message: str
+) -> None:
+    with pytest.raises(error, match=message):
+        with kwo.Document(_WouldBlock(100, zero)) as doc:
+            doc.page(blank_form, "BLANK")
+    with kwo.Document(io.BytesIO(), pages=0):
+        pass  # the failed document is not left open

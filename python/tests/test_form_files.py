@@ -21,7 +21,8 @@ from conftest import END_OF_FORM, form_file_bytes, record
 
 def _sources(source_dir: Path) -> List[Path]:
     tool_data = source_dir / "tools" / "kworender" / "tests" / "data"
-    return sorted(tool_data.glob("*.src")) + sorted((source_dir / "examples" / "forms").glob("*.src"))
+    examples = source_dir / "examples" / "forms"
+    return sorted(tool_data.glob("*.src")) + sorted(examples.glob("*.src"))
 
 
 @pytest.fixture(scope="module")

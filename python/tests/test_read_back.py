@@ -96,7 +96,8 @@ _ENVELOPE = ("{1}", "{2}")
 # Each a document's options and a call on its page, with the error it must raise.
 _REFUSALS: List[Tuple[str, Any, Callable[[Any], object], str]] = [
     ("envelope š", _ENVELOPE, lambda d: d.value(0, 0, "Kašpar"),
-     r"^text: 'š' \(position 2\) reads back as a toggle of bold in envelope mode" + re.escape(SEE)),
+     r"^text: 'š' \(position 2\) reads back as a toggle of bold in envelope mode"
+     + re.escape(SEE)),
     ("envelope œ", _ENVELOPE, lambda d: d.value(0, 0, "Cœur"),
      r"^text: 'œ' \(position 1\) reads back as the sign '×' in envelope mode"),
     ("envelope ›", _ENVELOPE, lambda d: d.value(0, 0, "Jean‹›Luc"),
