@@ -82,8 +82,9 @@ def _form_file_chosen(path: str, form_name: str) -> str:
     return path[:cut] + form_name + ".vxo"
 
 
-def _check_form_file(path: str, form_name: bytes) -> None:
-    """Raises what page() raises for a form the library would not render whole from path."""
+def _check_form_file(path: str, form_name: bytes) -> os.stat_result:
+    """Raises what page() raises for a form the library would not render whole from path;
+    returns what the file it reads is."""
     # The name as the file system takes the library's bytes, so that the same file is read.
     if sys.platform == "win32":
         name = form_name.decode("mbcs", "replace")
@@ -96,6 +97,7 @@ def _check_form_file(path: str, form_name: bytes) -> None:
             raise FormFileError(f"{chosen}: not a regular file")
         with open(chosen, "rb") as file:
             _form_file.check_form(file, chosen, form_name)
+        return info
     except FileNotFoundError:
         tried = path if chosen == path else f"{path} (nor {chosen})"
         raise FileNotFoundError(2, f"no form file {tried}", path) from None
@@ -186,6 +188,11 @@ class Document:
         guids = encoded[2:] if envelope is not None else [b"", b""]
         self._pages_written = 0
         self._held = 0  # about how many bytes the stream holds that the target has not had
+        self._pid = os.getpid()  # a process forked from this one leaves the target alone
+        self._target_name = (
+            os.fspath(target) if isinstance(target, (str, os.PathLike))
+            else str(getattr(target, "name", "the target file"))
+        )
         with LOCK:
             _claim_the_field_number(self)
             try:
@@ -198,7 +205,8 @@ class Document:
                 )
                 if result < 0:
                     raise OSError("kworendermgmt: cannot write the header")
-                self._hand_on()
+                # The header is held until the first page: should the target be that page's
+                # form file, it gets nothing at all.
             except BaseException:
                 self._close(commit=False)
                 raise
@@ -253,7 +261,12 @@ class Document:
                     f"pages: the document was opened with pages={self._pages}, and they "
                     "are all written"
                 )
-            _check_form_file(path, name_bytes)
+            form_file_info = _check_form_file(path, name_bytes)
+            assert self._target is not None
+            if self._target.holds(form_file_info):
+                raise ValueError(
+                    f"{self._target_name}: is the input {path} itself; not writing over it"
+                )
             self._hand_on()
             stream = self._stream
             before = _current_field_number(stream)
@@ -442,7 +455,9 @@ class Document:
         self._target = None
         self._element_handle = None
         try:
-            if target is not None:
+            if target is not None and os.getpid() != self._pid:
+                target.abandon()  # which leaves what another process made to it
+            elif target is not None:
                 if commit:
                     target.commit()
                 else:

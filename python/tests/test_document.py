@@ -123,8 +123,10 @@ def test_a_file_object_gets_the_bytes_in_pieces_and_whole_at_page_flush_and_end(
     recorder = _Recorder()
     kwo.set_field_number(0)
     with kwo.Document(recorder, pages=2) as doc:
-        assert recorder.taken().startswith(b"FORMINFORMATION\n")  # a broken target fails here
+        # The header waits for the first page, which could name the target as its form file.
+        assert recorder.writes == []
         doc.page(blank_form, "BLANK")
+        assert recorder.taken().startswith(b"FORMINFORMATION\n")
         assert recorder.taken().endswith(BLANK_PAGE)
         written = len(recorder.writes)
         doc.value(400, 800, "48,250")
@@ -462,9 +464,10 @@ def test_a_failing_file_object_raises_oserror(room: int, blank_form: Path) -> No
 
 
 @pytest.mark.skipif(not os.path.exists("/dev/full"), reason="no /dev/full")
-def test_a_device_that_fails_raises_oserror() -> None:
-    with pytest.raises(OSError):
-        kwo.Document("/dev/full")
+def test_a_device_that_fails_raises_oserror(blank_form: Path) -> None:
+    with pytest.raises(OSError, match="No space left on device"):
+        with kwo.Document("/dev/full") as doc:
+            doc.page(blank_form, "BLANK")
     with kwo.Document(io.BytesIO(), pages=0):
         pass
 
@@ -518,3 +521,22 @@ def test_a_raw_file_that_takes_no_more_fails_the_document(
             doc.page(blank_form, "BLANK")
     with kwo.Document(io.BytesIO(), pages=0):
         pass  # the failed document is not left open
+
+
+def test_a_forked_child_leaves_the_parents_document_alone(
+    tmp_path: Path, blank_form: Path
+) -> None:
+    path = tmp_path / "form.txt"
+    program = (
+        "import os, sys, kworendermgmt as kwo\n"
+        "doc = kwo.Document(sys.argv[1])\n"
+        "doc.page(sys.argv[2], 'BLANK')\n"
+        "child = os.fork()\n"
+        "if child == 0:\n"
+        "    sys.exit(0)  # a normal exit, which collects the child's copy of the document\n"
+        "os.waitpid(child, 0)\n"
+        "doc.end()\n"
+    )
+    subprocess.run([sys.executable, "-c", program, str(path), str(blank_form)], check=True)
+    assert path.read_bytes().endswith(BLANK_PAGE + END)
+    assert _leftovers(tmp_path) == ["form.txt"]
