@@ -8,6 +8,7 @@ set -euo pipefail
 tool=$1 page=$2
 . "$(dirname "$0")/tool_help.sh"
 
+command -v groff >/dev/null || { echo "$page: no groff to read it with: install groff-base" >&2; exit 1; }
 warnings=$(groff -man -ww -z "$page" 2>&1)
 [[ -z $warnings ]] || { printf '%s: groff warns:\n%s\n' "$page" "$warnings" >&2; exit 1; }
 # Plain text, one paragraph a line, no hyphenation, no bold or underline.
