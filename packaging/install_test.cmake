@@ -28,7 +28,9 @@ foreach(installed
         ${prefix}/${LIBDIR}/cmake/KWORenderMgmt/KWORenderMgmtConfig.cmake
         ${prefix}/${LIBDIR}/cmake/KWORenderMgmt/KWORenderMgmtConfigVersion.cmake
         ${prefix}/${LIBDIR}/pkgconfig/KWORenderMgmt.pc
-        ${prefix}/${BINDIR}/kworender)
+        ${prefix}/${BINDIR}/kworender
+        ${prefix}/${MANDIR}/man1/kworender.1
+        ${prefix}/${DATADIR}/bash-completion/completions/kworender)
   if(NOT EXISTS ${installed})
     message(FATAL_ERROR "not installed: ${installed}")
   endif()

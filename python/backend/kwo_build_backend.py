@@ -4,6 +4,13 @@
 A wheel is the package's Python files plus the one shared library, built through CMake with
 the library target alone (no tests, tool or examples) in a scratch folder outside the source
 tree. ctypes ties the package to no Python version, so the wheel is tagged py3-none-PLATFORM.
+
+With the config setting library=system (pip's --config-settings library=system, build's
+-C library=system) the wheel holds the Python files alone and nothing is built: for a
+distribution that installs the library on its own and puts a link to it in the package
+folder under the name the package loads (Debian's python3-kworendermgmt links the
+libKWORenderMgmt.so.1 of libkworendermgmt1 there), so that one copy of the library serves
+C hosts and Python alike.
 """
 
 from __future__ import annotations
@@ -115,17 +122,18 @@ def build_wheel(
     config_settings: ConfigSettings = None,
     metadata_directory: Optional[str] = None,
 ) -> str:
-    scratch = Path(tempfile.mkdtemp(prefix="kworendermgmt-build-"))
-    try:
-        library = _build_library(scratch, _cmake_args(config_settings))
-        tag = _tag()
-        name = f"{PACKAGE}-{version()}-{tag}.whl"
-        files = list(_package_files())
-        files.append((f"{PACKAGE}/{library_name()}", library.read_bytes(), 0o755))
-        _write_wheel(Path(wheel_directory) / name, files, tag)
-        return name
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+    tag = _tag()
+    name = f"{PACKAGE}-{version()}-{tag}.whl"
+    files = list(_package_files())
+    if _bundles_library(config_settings):
+        scratch = Path(tempfile.mkdtemp(prefix="kworendermgmt-build-"))
+        try:
+            library = _build_library(scratch, _cmake_args(config_settings))
+            files.append((f"{PACKAGE}/{library_name()}", library.read_bytes(), 0o755))
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+    _write_wheel(Path(wheel_directory) / name, files, tag)
+    return name
 
 
 def build_sdist(sdist_directory: str, config_settings: ConfigSettings = None) -> str:
@@ -154,6 +162,15 @@ def _cmake_args(config_settings: ConfigSettings) -> List[str]:
     value = (config_settings or {}).get("cmake.args", [])
     items = [value] if isinstance(value, str) else list(value)
     return [argument for item in items for argument in item.split()]
+
+
+def _bundles_library(config_settings: ConfigSettings) -> bool:
+    """Whether the wheel carries the library it builds (library=bundled, the default) or
+    leaves it to the distribution that installs the wheel (library=system)."""
+    value = (config_settings or {}).get("library", "bundled")
+    if value not in ("bundled", "system"):
+        raise ValueError(f"kworendermgmt: library must be bundled or system, not {value!r}")
+    return value == "bundled"
 
 
 def _run(command: List[str]) -> None:

@@ -63,6 +63,21 @@ def test_the_wheel_holds_the_package_and_one_library_file(
     assert not any("__pycache__" in entry for entry in names)
 
 
+def test_a_wheel_for_the_system_library_holds_the_python_files_alone(
+    source_dir: Path, tmp_path: Path, monkeypatch: pytest.MonkeyPatch
+) -> None:
+    backend = _backend(source_dir)
+    # Nothing is built: a CMake that cannot run fails the test if it is called.
+    monkeypatch.setenv("CMAKE", str(tmp_path / "no-cmake"))
+    name = backend.build_wheel(str(tmp_path), {"library": "system"})
+    with zipfile.ZipFile(tmp_path / name) as wheel:
+        names = wheel.namelist()
+    assert not any("KWORenderMgmt" in entry for entry in names)
+    assert "kworendermgmt/__init__.py" in names and "kworendermgmt/_library.py" in names
+    with pytest.raises(ValueError, match="library must be bundled or system, not 'static'"):
+        backend.build_wheel(str(tmp_path), {"library": "static"})
+
+
 def test_the_sdist_builds_the_library_on_its_own(source_dir: Path, tmp_path: Path) -> None:
     backend = _backend(source_dir)
     name = backend.build_sdist(str(tmp_path))
