@@ -276,16 +276,16 @@ def test_leaving_with_pages_missing_raises_and_leaves_a_path_as_it_was(
     assert [entry.name for entry in tmp_path.iterdir()] == ["form.txt"]
 
 
-@pytest.mark.parametrize(
-    "call",
-    [
-        lambda doc: doc.value(400, 800, "1"),
-        lambda doc: doc.rect(100, 200, 500, 600, line_width=10),
-        lambda doc: doc.arrow(100, 200, 300, kwo.ARROW_RIGHT),
-        lambda doc: doc.rich_text(1000, 2000, kwo.RichText().text("x")),
-    ],
-    ids=["value", "rect", "arrow", "rich_text"],
-)
+_ELEMENT_CALLS: List[Callable[[kwo.Document], None]] = [
+    lambda doc: doc.value(400, 800, "1"),
+    lambda doc: doc.rect(100, 200, 500, 600, line_width=10),
+    lambda doc: doc.arrow(100, 200, 300, kwo.ARROW_RIGHT),
+    lambda doc: doc.rich_text(1000, 2000, kwo.RichText().text("x")),
+]
+_ELEMENT_NAMES = ["value", "rect", "arrow", "rich_text"]
+
+
+@pytest.mark.parametrize("call", _ELEMENT_CALLS, ids=_ELEMENT_NAMES)
 def test_an_element_before_the_first_page_is_refused(
     call: Callable[[kwo.Document], None], blank_form: Path
 ) -> None:
@@ -358,16 +358,12 @@ def test_a_second_open_document_is_refused_until_the_first_ends(blank_form: Path
 
 @pytest.mark.parametrize(
     "call",
-    [
-        lambda doc: doc.value(400, 800, "1"),
-        lambda doc: doc.rect(100, 200, 500, 600, line_width=10),
-        lambda doc: doc.arrow(100, 200, 300, kwo.ARROW_RIGHT),
-        lambda doc: doc.rich_text(1000, 2000, kwo.RichText().text("x")),
+    _ELEMENT_CALLS + [
         lambda doc: doc.page("tax_return.vxo", "RETURN"),
         lambda doc: doc.flush(),
         lambda doc: doc.end(),
     ],
-    ids=["value", "rect", "arrow", "rich_text", "page", "flush", "end"],
+    ids=_ELEMENT_NAMES + ["page", "flush", "end"],
 )
 def test_a_call_on_an_ended_document_is_refused(call: Callable[[kwo.Document], None]) -> None:
     target = io.BytesIO()
