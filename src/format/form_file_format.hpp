@@ -224,6 +224,89 @@ constexpr std::size_t smallest_stream_length(uint8_t type) noexcept {
     return layout ? layout->smallest_length : record_header::SIZE;
 }
 
+// What a record of each type does to a walk and the length it needs, by type: the one
+// lookup per record of the library's page and of the tool's reader. Taken from the layouts
+// themselves, since the undefined behaviour sanitizer refuses the pointer test of
+// stream_layout in a constant expression.
+struct StreamTypeRule {
+    StreamRole role = StreamRole::ends_walk;
+    uint16_t smallest_length = record_header::SIZE;
+};
+
+inline constexpr std::array<StreamTypeRule, 256> STREAM_TYPE_RULES = [] {
+    std::array<StreamTypeRule, 256> rules{};
+    for (std::size_t type = 0; type < rules.size(); ++type) {
+        rules[type].role = stream_role(static_cast<uint8_t>(type));
+    }
+    for (const RecordLayout& layout : STREAM_LAYOUTS) {
+        rules[layout.type].smallest_length = static_cast<uint16_t>(
+            layout.smallest_length > record_header::SIZE ? layout.smallest_length
+                                                         : record_header::SIZE);
+    }
+    return rules;
+}();
+
+// A record ends a walk: the end of its form, or a type that is not part of a form.
+constexpr bool ends_walk(const StreamTypeRule& rule) noexcept {
+    return rule.role == StreamRole::end_of_form || rule.role == StreamRole::ends_walk;
+}
+
+// Whether the stream record that starts with head (its first bytes, up to a record header)
+// can be read and used, told from its header and from how many bytes the file holds from its
+// first byte on (available, looked at up to its length). The checks come in this order.
+enum class StreamRecordCheck {
+    ok,
+    no_record,           // the file ends where the record would start
+    cut_header,          // fewer bytes than a record header
+    zero_length,         // a length of 0
+    cut_record,          // the file ends inside the record
+    shorter_than_header, // a length of 1 to 3
+    shorter_than_fields, // shorter than its type's fields
+};
+
+constexpr StreamRecordCheck check_stream_record(std::span<const uint8_t> head,
+                                                std::size_t available) noexcept {
+    if (available == 0) {
+        return StreamRecordCheck::no_record;
+    }
+    if (head.size() < record_header::SIZE) {
+        return StreamRecordCheck::cut_header;
+    }
+    const std::size_t length = read_field(head, record_header::length);
+    if (length == 0) {
+        return StreamRecordCheck::zero_length;
+    }
+    if (length > available) {
+        return StreamRecordCheck::cut_record;
+    }
+    if (length < record_header::SIZE) {
+        return StreamRecordCheck::shorter_than_header;
+    }
+    if (length < STREAM_TYPE_RULES[read_field(head, record_header::type)].smallest_length) {
+        return StreamRecordCheck::shorter_than_fields;
+    }
+    return StreamRecordCheck::ok;
+}
+
+// Each layout's fields lie after the record header, in offset order, inside its smallest
+// length: a field that overlapped the next or ran past the end would read another's bytes.
+constexpr bool fields_in_order(const RecordLayout& layout) noexcept {
+    std::size_t end = record_header::SIZE;
+    for (const Field& field : layout.fields) {
+        if (field.offset < end || field.width == 0) {
+            return false;
+        }
+        end = field.offset + field.width;
+    }
+    return end <= layout.smallest_length;
+}
+
+static_assert(fields_in_order(header::LAYOUT) && fields_in_order(directory_entry::LAYOUT) &&
+              fields_in_order(rect::LAYOUT) && fields_in_order(text::LAYOUT) &&
+              fields_in_order(arrow::LAYOUT) && fields_in_order(end_of_form::LAYOUT));
+static_assert(STREAM_TYPE_RULES[rect::LAYOUT.type].smallest_length == rect::LAYOUT.smallest_length);
+static_assert(STREAM_TYPE_RULES[end_of_form::LAYOUT.type].role == StreamRole::end_of_form);
+
 // -- The header and the directory ---------------------------------------------------------
 
 // The header and each directory entry must have exactly their layout's type and length, and

@@ -80,71 +80,39 @@ void render_arrow_record(CallOutput& out, std::span<const uint8_t> record) {
     out.end_element();
 }
 
-// What a record of each type does to the walk, told by one lookup of its type: drawn as one
-// of the elements, passed over, or ending the walk; and the shortest length it may have.
-enum class RecordAction : uint8_t { rect, text, arrow, skip, end_of_form, end_of_walk };
-
-struct TypeRule {
-    RecordAction action = RecordAction::end_of_walk;
-    uint16_t smallest_length = format::record_header::SIZE;
-};
-
-// The lengths come from the layouts themselves: the undefined behaviour sanitizer refuses the
-// pointer test of stream_layout in a constant expression.
-constexpr std::array<TypeRule, 256> TYPE_RULES = [] {
-    std::array<TypeRule, 256> rules{};
-    for (const format::RecordLayout& layout : format::STREAM_LAYOUTS) {
-        rules[layout.type].smallest_length =
-            static_cast<uint16_t>(std::max(format::record_header::SIZE, layout.smallest_length));
+// The element types are the three drawn below, so any element that is neither rect nor text
+// is an arrow.
+static_assert([] {
+    int elements = 0;
+    for (const format::StreamTypeRule& rule : format::STREAM_TYPE_RULES) {
+        elements += rule.role == format::StreamRole::element;
     }
-    for (std::size_t type = 0; type < rules.size(); ++type) {
-        const auto t = static_cast<uint8_t>(type);
-        TypeRule& rule = rules[type];
-        switch (format::stream_role(t)) {
-        case format::StreamRole::element:
-            rule.action = t == format::rect::LAYOUT.type   ? RecordAction::rect
-                          : t == format::text::LAYOUT.type ? RecordAction::text
-                                                           : RecordAction::arrow;
-            break;
-        case format::StreamRole::skipped:
-            rule.action = RecordAction::skip;
-            break;
-        case format::StreamRole::end_of_form:
-            rule.action = RecordAction::end_of_form;
-            break;
-        case format::StreamRole::ends_walk:
-            rule.action = RecordAction::end_of_walk;
-            break;
-        }
-    }
-    return rules;
-}();
-
-static_assert(TYPE_RULES[format::rect::LAYOUT.type].smallest_length ==
-              format::rect::LAYOUT.smallest_length);
-static_assert(TYPE_RULES[format::arrow::LAYOUT.type].action == RecordAction::arrow);
+    return elements == 3 &&
+           format::stream_role(format::arrow::LAYOUT.type) == format::StreamRole::element;
+}());
 
 RecordOutcome render_form_record(int xml_envelope, CallOutput& out, std::span<const uint8_t> r) {
     // The reader hands over whole records only, each at least its own header long.
-    const TypeRule rule = TYPE_RULES[format::read_field(r, format::record_header::type)];
+    const auto type = static_cast<uint8_t>(format::read_field(r, format::record_header::type));
+    const format::StreamTypeRule& rule = format::STREAM_TYPE_RULES[type];
     if (r.size() < rule.smallest_length) {
         return RecordOutcome::malformed;
     }
-    switch (rule.action) {
-    case RecordAction::rect:
-        render_rect_record(out, r);
+    switch (rule.role) {
+    case format::StreamRole::element:
+        if (type == format::rect::LAYOUT.type) {
+            render_rect_record(out, r);
+        } else if (type == format::text::LAYOUT.type) {
+            render_text_record(xml_envelope, out, r);
+        } else {
+            render_arrow_record(out, r);
+        }
         return RecordOutcome::next;
-    case RecordAction::text:
-        render_text_record(xml_envelope, out, r);
+    case format::StreamRole::skipped:
         return RecordOutcome::next;
-    case RecordAction::arrow:
-        render_arrow_record(out, r);
-        return RecordOutcome::next;
-    case RecordAction::skip:
-        return RecordOutcome::next;
-    case RecordAction::end_of_form:
+    case format::StreamRole::end_of_form:
         return RecordOutcome::end_of_form;
-    case RecordAction::end_of_walk:
+    case format::StreamRole::ends_walk:
         break;
     }
     return RecordOutcome::end_of_walk;

@@ -85,64 +85,65 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
                              : read.first(static_cast<std::size_t>(
                                    std::min<uint64_t>(read.size(), end - offset)));
     };
-    // Only a problem is said in words: a record that reads well costs no string.
-    const auto at = [offset] { return " at offset " + std::to_string(offset); };
     const std::span<const uint8_t> head =
         within_end(bytes.read(offset, form_format::record_header::SIZE));
-    if (head.empty()) {
+    const auto type = static_cast<uint8_t>(
+        head.empty() ? 0 : form_format::read_field(head, form_format::record_header::type));
+    const std::size_t length =
+        head.size() < form_format::record_header::SIZE
+            ? 0
+            : form_format::read_field(head, form_format::record_header::length);
+    // The bytes of the record the file holds: read only as far as its length.
+    const std::size_t available =
+        within_end(bytes.read(offset, std::max(length, form_format::record_header::SIZE))).size();
+    // Only a problem is said in words: a record that reads well costs no string.
+    const auto at = [offset] { return " at offset " + std::to_string(offset); };
+    switch (form_format::check_stream_record(head, available)) {
+    case form_format::StreamRecordCheck::ok:
+        return {std::nullopt, RecordSpan{offset, length, type}};
+    case form_format::StreamRecordCheck::no_record:
         return {"no record" + at() + ": the file ends at " +
                     std::to_string(std::min(end, bytes.size())),
                 {}};
-    }
-    if (head.size() < form_format::record_header::SIZE) {
+    case form_format::StreamRecordCheck::cut_header:
         return {"record" + at() + " is cut short: " + byte_count(head.size()) +
                     " left, less than a record header",
                 {}};
-    }
-    const auto type =
-        static_cast<uint8_t>(form_format::read_field(head, form_format::record_header::type));
-    const std::size_t length = form_format::read_field(head, form_format::record_header::length);
-    if (length == 0) {
+    case form_format::StreamRecordCheck::zero_length:
         return {"record" + at() + " has length 0", {}};
-    }
-    const std::size_t left = within_end(bytes.read(offset, length)).size();
-    if (length > left) {
+    case form_format::StreamRecordCheck::cut_record:
         return {"record" + at() + " is cut short: its length is " + std::to_string(length) +
-                    ", the file has " + byte_count(left) + " left",
+                    ", the file has " + byte_count(available) + " left",
                 {}};
-    }
-    if (length < form_format::record_header::SIZE) {
+    case form_format::StreamRecordCheck::shorter_than_header:
         return {"record" + at() + " has length " + std::to_string(length) +
                     ", shorter than its 4-byte header",
                 {}};
+    case form_format::StreamRecordCheck::shorter_than_fields:
+        break;
     }
-    const form_format::RecordLayout* layout = form_format::stream_layout(type);
-    if (layout && length < layout->smallest_length) {
-        return {std::string(layout->name) + " record" + at() + " has length " +
-                    std::to_string(length) + ", expected at least " +
-                    std::to_string(layout->smallest_length),
-                {}};
-    }
-    return {std::nullopt, RecordSpan{offset, length, type}};
+    return {std::string(form_format::stream_layout(type)->name) + " record" + at() +
+                " has length " + std::to_string(length) + ", expected at least " +
+                std::to_string(form_format::STREAM_TYPE_RULES[type].smallest_length),
+            {}};
 }
 
 // The record at offset when read_stream_record would find nothing wrong with it (to the end
-// of the file), told from its header alone: what a walk meets almost always, with no words
-// made for a problem.
+// of the file), told without any words made for a problem: what a walk meets almost always.
 bool read_sound_record(const FormBytes& bytes, uint64_t offset, RecordSpan& record) {
     const std::span<const uint8_t> head = bytes.read(offset, form_format::record_header::SIZE);
     if (head.size() < form_format::record_header::SIZE) {
         return false;
     }
-    const auto type =
-        static_cast<uint8_t>(form_format::read_field(head, form_format::record_header::type));
     const std::size_t length = form_format::read_field(head, form_format::record_header::length);
-    const form_format::RecordLayout* layout = form_format::stream_layout(type);
-    if (length < form_format::record_header::SIZE || (layout && length < layout->smallest_length) ||
-        bytes.read(offset, length).size() < length) {
+    const std::size_t available =
+        bytes.read(offset, std::max(length, form_format::record_header::SIZE)).size();
+    if (form_format::check_stream_record(head, available) != form_format::StreamRecordCheck::ok) {
         return false;
     }
-    record = RecordSpan{offset, length, type};
+    record = RecordSpan{
+        offset, length,
+        static_cast<uint8_t>(form_format::read_field(head, form_format::record_header::type))};
     return true;
 }
 
@@ -358,33 +359,6 @@ StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
     }
 }
 
-namespace {
-
-// smallest_stream_length of every type: one lookup where stream_layout searches. Taken from
-// the layouts themselves, since the undefined behaviour sanitizer refuses the pointer test of
-// stream_layout in a constant expression.
-constexpr std::array<std::size_t, 256> SMALLEST_STREAM_LENGTHS = [] {
-    std::array<std::size_t, 256> lengths{};
-    lengths.fill(form_format::record_header::SIZE);
-    for (const form_format::RecordLayout& layout : form_format::STREAM_LAYOUTS) {
-        lengths[layout.type] = std::max(form_format::record_header::SIZE, layout.smallest_length);
-    }
-    return lengths;
-}();
-
-// Whether a record of each type ends a walk.
-constexpr std::array<bool, 256> ENDS_WALK = [] {
-    std::array<bool, 256> ends{};
-    for (std::size_t type = 0; type < ends.size(); ++type) {
-        const form_format::StreamRole role = form_format::stream_role(static_cast<uint8_t>(type));
-        ends[type] = role == form_format::StreamRole::end_of_form ||
-                     role == form_format::StreamRole::ends_walk;
-    }
-    return ends;
-}();
-
-} // namespace
-
 bool stream_reads_soundly(const CheckedFormFile& file, uint64_t offset) {
     using form_format::record_header::SIZE;
     for (;;) {
@@ -394,17 +368,18 @@ bool stream_reads_soundly(const CheckedFormFile& file, uint64_t offset) {
         std::size_t at = 0;
         while (bytes.size() - at >= SIZE) {
             const std::span<const uint8_t> head = bytes.subspan(at, SIZE);
-            const auto type = static_cast<uint8_t>(
-                form_format::read_field(head, form_format::record_header::type));
+            const form_format::StreamTypeRule& rule =
+                form_format::STREAM_TYPE_RULES[form_format::read_field(
+                    head, form_format::record_header::type)];
             const std::size_t length =
                 form_format::read_field(head, form_format::record_header::length);
-            if (length < SMALLEST_STREAM_LENGTHS[type]) {
+            if (length < rule.smallest_length) {
                 return false;
             }
             if (bytes.size() - at < length) {
                 break;
             }
-            if (ENDS_WALK[type]) {
+            if (form_format::ends_walk(rule)) {
                 return true;
             }
             at += length;
