@@ -1,5 +1,6 @@
 #include "atomic_output.hpp"
 
+#include "descriptor_target.hpp"
 #include "input.hpp"
 #include "output.hpp"
 #include "standard_descriptors.hpp"
@@ -301,7 +302,7 @@ void report_file_size_limit_as_error() {
 
 AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
     const auto descriptor =
-        target_ == "-" ? std::optional<int>(STDOUT_FILENO) : named_descriptor(target_);
+        target_ == "-" ? std::optional<int>(STDOUT_FILENO) : descriptor_named_by(target_);
     if (descriptor) {
         // Written into the descriptor where it stands, as the shell set it up: appended to a
         // file opened for appending, after what was written before.
