@@ -171,17 +171,26 @@ class PagesWriter {
         ++elements_;
     }
 
+    // Ends the array and hands it to the file, so that every write failure (a full /tmp, a
+    // file size limit) is known before anything of the JSON goes to the output.
     void finish() {
         end_page();
         write("]");
+        if (std::fflush(out_) != 0) {
+            fail();
+        }
     }
 
   private:
     void write(std::string_view text) {
         if (!write_text(out_, text)) {
-            throw ToolError("cannot write the JSON pages to a temporary file: " +
-                            std::string(std::strerror(errno)));
+            fail();
         }
+    }
+
+    [[noreturn]] static void fail() {
+        throw ToolError("cannot write the JSON pages to a temporary file: " +
+                        std::string(std::strerror(errno)));
     }
 
     void end_page() {
@@ -205,22 +214,81 @@ void member(std::FILE* out, std::string_view name, const ordered_json& value) {
     write_text(out, ",");
 }
 
-void copy_stream(std::FILE* from, std::FILE* to) {
-    if (std::fflush(from) != 0 || std::fseek(from, 0, SEEK_SET) != 0) {
-        throw ToolError("cannot read back the JSON pages from their temporary file: " +
-                        std::string(std::strerror(errno)));
+// The brackets the JSON text copied so far leaves open, outside its strings.
+class OpenBrackets {
+  public:
+    void scan(std::string_view text) {
+        for (const char c : text) {
+            if (in_string_) {
+                in_string_ = escaped_ || c != '"';
+                escaped_ = !escaped_ && c == '\\';
+            } else if (c == '"') {
+                in_string_ = true;
+            } else if (c == '[' || c == '{') {
+                open_.push_back(c);
+            } else if ((c == ']' || c == '}') && !open_.empty()) {
+                open_.pop_back();
+            }
+        }
     }
+
+    std::string closers() const {
+        std::string text;
+        for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+            text += *it == '[' ? ']' : '}';
+        }
+        return text;
+    }
+
+  private:
+    std::vector<char> open_;
+    bool in_string_ = false;
+    bool escaped_ = false;
+};
+
+// Ends an output whose pages could not all be read back as a whole JSON object that says so:
+// the pages written so far, closed, and an "error" member; then reports the failure.
+[[noreturn]] void fail_read_back(std::FILE* to, const OpenBrackets& open, bool started, int error) {
+    const std::string message = "cannot read back the JSON pages from their temporary file: " +
+                                std::string(std::strerror(error));
+    write_text(to, (started ? open.closers() : "null") +
+                       ",\"error\":" + ordered_json(message).dump() + "}\n");
+    throw ToolError(message);
+}
+
+// Copies the pages onto the output a line at a time, each ending in a whole page or element
+// (the separator after it held back until more follows), so that a read failing part way
+// still leaves a whole JSON object.
+void copy_stream(std::FILE* from, std::FILE* to) {
+    OpenBrackets open;
+    bool started = false;
+    if (std::fseek(from, 0, SEEK_SET) != 0) {
+        fail_read_back(to, open, started, errno);
+    }
+    std::string pending; // read, not yet written: past the last line's end
     std::array<char, 1 << 16> buffer;
     std::size_t read = 0;
     while ((read = std::fread(buffer.data(), 1, buffer.size(), from)) > 0) {
-        if (!write_text(to, {buffer.data(), read})) {
+        pending.append(buffer.data(), read);
+        std::size_t end = pending.rfind('\n');
+        if (end == std::string::npos) {
+            continue;
+        }
+        if (end > 0 && pending[end - 1] == ',') {
+            --end;
+        }
+        const std::string_view whole(pending.data(), end);
+        if (!write_text(to, whole)) {
             return; // the output has failed: no use reading on
         }
+        open.scan(whole);
+        started = started || end > 0;
+        pending.erase(0, end);
     }
     if (std::ferror(from)) {
-        throw ToolError("cannot read back the JSON pages from their temporary file: " +
-                        std::string(std::strerror(errno)));
+        fail_read_back(to, open, started, errno);
     }
+    write_text(to, pending);
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 #include "io/line_input.hpp"
 #include "io/line_source.hpp"
 #include "io/stream.hpp"
+#include "io/tool_error.hpp"
 #include "json/document_json.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -262,6 +266,81 @@ TEST(JsonCommand, ADocumentCheckRejectsHasCheckErrorAndNoJson) {
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->line, checked.error->line);
         EXPECT_EQ(result.error->message, checked.error->message);
+    }
+}
+
+// The pages' scratch file, whose reads fail once a given count of bytes has been read.
+struct FailingPages {
+    std::string bytes;
+    std::size_t served = 0;
+    std::size_t fail_after;
+};
+
+std::FILE* open_failing_pages(FailingPages& pages) {
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto& p = *static_cast<FailingPages*>(cookie);
+        if (p.served >= p.fail_after) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min({size, p.fail_after - p.served, p.bytes.size() - p.served});
+        std::copy_n(p.bytes.data() + p.served, n, buffer);
+        p.served += n;
+        return static_cast<ssize_t>(n);
+    };
+    io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+        auto& p = *static_cast<FailingPages*>(cookie);
+        if (*offset != 0 || whence != SEEK_SET) {
+            return -1;
+        }
+        p.served = 0;
+        return 0;
+    };
+    return fopencookie(&pages, "rb", io);
+}
+
+// A read of the pages that fails part way, after some of the JSON went out, still leaves one
+// whole JSON object: the pages read so far, whole, and an "error" member with the reason; the
+// command fails with the same words.
+TEST(JsonCommand, APagesReadThatFailsStillEndsAWholeObject) {
+    const std::string path = FIXTURES + "/plain.txt";
+    LineInput input(path);
+    const Stream scratch(std::tmpfile());
+    const ReadResult result = write_pages_json(input.source(), scratch.get(), MAX_REPORTED_ERRORS);
+    ASSERT_FALSE(result.error);
+    const std::string pages = read_back(scratch.get());
+    const json whole = json::parse(pages);
+    for (std::size_t fail_after = 0; fail_after < pages.size(); ++fail_after) {
+        SCOPED_TRACE(fail_after);
+        FailingPages failing{pages, 0, fail_after};
+        const Stream from(open_failing_pages(failing));
+        const Stream out(std::tmpfile());
+        std::string message;
+        try {
+            write_document_json(out.get(), result.document, from.get(), {});
+        } catch (const kworender::io::ToolError& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, "cannot read back the JSON pages from their temporary file: " +
+                               std::string(std::strerror(EIO)));
+        const json got = json::parse(read_back(out.get()));
+        EXPECT_EQ(got.at("error"), message);
+        EXPECT_EQ(got.at("title"), "Plain form");
+        // The pages that went out are the first ones, each with the first of its elements.
+        const json& some = got.at("pages");
+        if (some.is_null()) {
+            continue;
+        }
+        ASSERT_LE(some.size(), whole.size());
+        for (std::size_t page = 0; page < some.size(); ++page) {
+            EXPECT_EQ(some[page].at("page"), whole[page].at("page"));
+            const json& elements = some[page].at("elements");
+            ASSERT_LE(elements.size(), whole[page].at("elements").size());
+            for (std::size_t e = 0; e < elements.size(); ++e) {
+                EXPECT_EQ(elements[e], whole[page]["elements"][e]);
+            }
+        }
     }
 }
 
