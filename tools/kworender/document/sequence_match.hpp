@@ -23,8 +23,8 @@ using ItemClass = uint32_t;
 // How hard to look for the longest common subsequence.
 enum class MatchEffort {
     // The exact search while it stays within a few steps per item, then the search by halves
-    // (divided_match.hpp): time about the items times the square root of their count at
-    // most, memory linear.
+    // (divided_match.hpp) with a fixed number of rounds per split: time close to linear in
+    // the items, memory linear.
     bounded,
     // The exact search however long it takes: the square of the items at worst.
     minimal,
