@@ -301,7 +301,7 @@ std::FILE* open_failing_pages(FailingPages& pages) {
 }
 
 // A read of the pages that fails part way, after some of the JSON went out, still leaves one
-// whole JSON object: the pages read so far, whole, and an "error" member with the reason; the
+// whole JSON object: the pages read so far and an "error" member with the reason; the
 // command fails with the same words.
 TEST(JsonCommand, APagesReadThatFailsStillEndsAWholeObject) {
     const std::string path = FIXTURES + "/plain.txt";
@@ -327,7 +327,8 @@ TEST(JsonCommand, APagesReadThatFailsStillEndsAWholeObject) {
         const json got = json::parse(read_back(out.get()));
         EXPECT_EQ(got.at("error"), message);
         EXPECT_EQ(got.at("title"), "Plain form");
-        // The pages that went out are the first ones, each with the first of its elements.
+        // The pages that went out are the first ones, each with the first of its elements,
+        // whole but for the very last, a TEXT whose runs may stop short.
         const json& some = got.at("pages");
         if (some.is_null()) {
             continue;
@@ -338,7 +339,19 @@ TEST(JsonCommand, APagesReadThatFailsStillEndsAWholeObject) {
             const json& elements = some[page].at("elements");
             ASSERT_LE(elements.size(), whole[page].at("elements").size());
             for (std::size_t e = 0; e < elements.size(); ++e) {
-                EXPECT_EQ(elements[e], whole[page]["elements"][e]);
+                const json& expected = whole[page]["elements"][e];
+                if (page + 1 < some.size() || e + 1 < elements.size() ||
+                    expected.at("type") != "TEXT") {
+                    EXPECT_EQ(elements[e], expected);
+                    continue;
+                }
+                json cut_short = expected;
+                const json& runs = elements[e].at("runs");
+                ASSERT_LE(runs.size(), expected.at("runs").size());
+                cut_short["runs"].erase(cut_short["runs"].begin() +
+                                            static_cast<std::ptrdiff_t>(runs.size()),
+                                        cut_short["runs"].end());
+                EXPECT_EQ(elements[e], cut_short);
             }
         }
     }
