@@ -8,6 +8,7 @@
 #include "io/stream.hpp"
 #include "io/tool_error.hpp"
 #include "json/document_json.hpp"
+#include "json/json_strings.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -225,6 +227,70 @@ TEST(JsonCommand, EveryTextsRunsMakeUpItsText) {
                 EXPECT_EQ(joined, element["text"]);
             }
         }
+    }
+}
+
+std::string file_text(const std::string& path);
+
+// A TEXT of many 64 KiB pieces, with bytes the JSON escapes and weight switches single and
+// doubled, is written in the bytes one object of it dumps to (built here the plain way).
+TEST(JsonCommand, ALongTextIsWrittenAsOneObjectWouldBe) {
+    std::mt19937 random(41);
+    const std::string alphabet =
+        std::string("ab\"\\/\x01\x1F\x7F\x80\xE9\xFF \t") + kworender::document::TOGGLE_MARK;
+    for (const bool bold : {false, true}) {
+        std::string content;
+        for (int i = 0; i < 300000; ++i) {
+            content += alphabet[random() % alphabet.size()];
+        }
+        const std::string plain = file_text(FIXTURES + "/plain.txt");
+        const std::size_t text_at = plain.find("TEXT\n");
+        const std::string document = plain.substr(0, text_at) + "TEXT\n.X 1\n.Y 2\n.H 8\n.B " +
+                                     (bold ? "1" : "0") + "\n.A 0\n.N 0009\n.E " + content +
+                                     "\nASCIIDATAAPPR\nEND\n";
+        const Stream pages(std::tmpfile());
+        const ReadResult result =
+            write_pages_json(kworender::io::lines_of(document), pages.get(), MAX_REPORTED_ERRORS);
+        ASSERT_FALSE(result.error) << result.error->message;
+        const std::string written = read_back(pages.get());
+
+        nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+        std::string text;
+        std::string run;
+        bool weight = bold;
+        bool run_weight = bold;
+        const auto end_run = [&] {
+            if (!run.empty()) {
+                nlohmann::ordered_json piece = {{"text", kworender::json::unicode_string(run)}};
+                if (run_weight) {
+                    piece["bold"] = true;
+                }
+                runs.push_back(piece);
+                run.clear();
+            }
+        };
+        for (const char c : content) {
+            if (c == kworender::document::TOGGLE_MARK) {
+                weight = !weight;
+                continue;
+            }
+            if (weight != run_weight) {
+                end_run();
+                run_weight = weight;
+            }
+            run += c;
+            text += c;
+        }
+        end_run();
+        const nlohmann::ordered_json expected = {{"type", "TEXT"},
+                                                 {"number", 9},
+                                                 {"x", 1},
+                                                 {"y", 2},
+                                                 {"size", 8},
+                                                 {"weight", bold ? 1 : 0},
+                                                 {"text", kworender::json::unicode_string(text)},
+                                                 {"runs", runs}};
+        EXPECT_NE(written.find("\n" + expected.dump() + "]}]"), std::string::npos);
     }
 }
 
