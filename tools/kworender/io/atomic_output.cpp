@@ -1,5 +1,6 @@
 #include "atomic_output.hpp"
 
+#include "descriptor.hpp"
 #include "descriptor_target.hpp"
 #include "input.hpp"
 #include "output.hpp"
@@ -165,19 +166,6 @@ void disarm_removal() {
         }
     }
 }
-
-// A descriptor closed when this goes.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 std::string proc_path(int descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor);

@@ -1,5 +1,6 @@
 #include "descriptor_target.hpp"
 
+#include "descriptor.hpp"
 #include "standard_descriptors.hpp"
 #include "tool_error.hpp"
 
@@ -20,18 +21,6 @@ namespace kworender::io {
 
 #ifndef _WIN32
 namespace {
-
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&

@@ -2,6 +2,7 @@
 // row's setup and shell in a new folder, then its status, message, files and what is left.
 #include "tests/tool_process.hpp"
 
+#include "capture.hpp"
 #include "form_file_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -24,8 +24,7 @@ using kworender_test::run_tool;
 using kworender_test::ToolOptions;
 
 std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return kwo_test::read_file(path.string());
 }
 
 std::vector<std::string> split(const std::string& text, const std::string& separator) {
@@ -78,7 +77,9 @@ std::string missing_need(const std::string& needs) {
         if (need == "root" && ::geteuid() != 0) {
             return "needs root";
         }
-        if (need == "protected_symlinks" && read_text("/proc/sys/fs/protected_symlinks") != "1\n") {
+        if (need == "protected_symlinks" &&
+            (!fs::exists("/proc/sys/fs/protected_symlinks") ||
+             read_text("/proc/sys/fs/protected_symlinks") != "1\n")) {
             return "fs.protected_symlinks is off here";
         }
         if (need == "namespaces" &&
@@ -221,7 +222,7 @@ void check_file(const fs::path& folder, const fs::path& result, const std::strin
         EXPECT_EQ(std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid), owner);
     } else if (check.find('=') != std::string::npos) {
         const auto [path, parts] = name_and("=");
-        EXPECT_EQ(kind_of(path), "file");
+        ASSERT_EQ(kind_of(path), "file");
         EXPECT_EQ(read_text(path), expected_bytes(parts, document));
     } else {
         ADD_FAILURE() << "a check the table does not define";
