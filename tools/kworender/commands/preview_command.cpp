@@ -8,7 +8,6 @@
 #include "io/atomic_output.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
-#include "io/output.hpp"
 #include "io/tool_error.hpp"
 #include "pages/svg_page.hpp"
 

@@ -184,12 +184,6 @@ std::string resolved_path(int descriptor) {
     return path;
 }
 
-#ifdef O_PATH
-constexpr int LOOK_UP_ONLY = O_PATH;
-#else
-constexpr int LOOK_UP_ONLY = O_RDONLY | O_NONBLOCK | O_NOCTTY;
-#endif
-
 mode_t process_umask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);

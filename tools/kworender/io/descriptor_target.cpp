@@ -46,7 +46,7 @@ bool is_own_descriptor_folder(int parent) {
         return false;
     }
     for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
-        const Descriptor list(::open(own, O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const Descriptor list(::open(own, LOOK_UP_ONLY | O_DIRECTORY | O_CLOEXEC));
         if (list.fd >= 0 && open_on(list.fd, folder)) {
             return true;
         }
@@ -89,11 +89,11 @@ std::optional<int> descriptor_named_by(const std::string& target) {
                                                           : target.substr(0, slash);
     const std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
     const std::optional<int> spelled = named_descriptor(target);
-    const Descriptor parent(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor parent(::open(folder.c_str(), LOOK_UP_ONLY | O_DIRECTORY | O_CLOEXEC));
     if (last.empty() || parent.fd < 0) {
         return std::nullopt; // not a file's name: opening it says what is wrong
     }
-    const Descriptor found(::openat(parent.fd, last.c_str(), O_PATH | O_CLOEXEC));
+    const Descriptor found(::openat(parent.fd, last.c_str(), LOOK_UP_ONLY | O_CLOEXEC));
     if (found.fd < 0) {
         // A number in the descriptor folder that is not open now was not open at start.
         if (errno == ENOENT &&
