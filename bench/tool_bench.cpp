@@ -164,6 +164,29 @@ void write_look_alike(const fs::path& path, const std::string& kind, std::size_t
     out << "ASCIIDATAAPPR\nEND\n";
 }
 
+// A page of n boxes, each at its own place, in order or reversed: nothing in common but the
+// one the two orders cross at, so an exact diff costs the square of n.
+void write_distinct_boxes(const fs::path& path, std::size_t n, bool reversed) {
+    std::ofstream out(path);
+    out << DOCUMENT_HEAD;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = reversed ? n - 1 - k : k;
+        out << "BOX\n.X " << 100 + (i % 97) * 10 << "\n.Y " << 100 + i / 97
+            << "\n.W 100\n.H 100\n.S 0\n.T 1\n.N " << number4(i + 1) << "\n";
+    }
+    out << "ASCIIDATAAPPR\nEND\n";
+}
+
+// One TEXT element whose content is n times "ab" and a weight switch: a line of 3n bytes.
+void write_long_text(const fs::path& path, std::size_t n) {
+    std::ofstream out(path, std::ios::binary);
+    out << DOCUMENT_HEAD << "TEXT\n.X 100\n.Y 100\n.H 8\n.B 0\n.A 0\n.N 0001\n.E ";
+    for (std::size_t i = 0; i < n; ++i) {
+        out << "ab\x0E";
+    }
+    out << "\nASCIIDATAAPPR\nEND\n";
+}
+
 void write_many_entries(const fs::path& path, std::size_t entries, bool shared) {
     std::ofstream out(path);
     for (std::size_t i = 0; i < entries; ++i) {
@@ -398,6 +421,23 @@ int main(int argc, char** argv) {
                 },
                 {1});
         }
+        const std::size_t distinct = quick ? 2000 : 8000;
+        const auto reversed_page = [&](std::size_t size) {
+            write_distinct_boxes(dir / "a.txt", size, false);
+            write_distinct_boxes(dir / "b.txt", size, true);
+        };
+        const auto diff_pages = [&](std::size_t) {
+            return std::vector<std::string>{tool, "diff", "--ignore-numbers", dir / "a.txt",
+                                            dir / "b.txt"};
+        };
+        crafted("diff --ignore-numbers, n distinct BOXes vs their reverse", distinct, reversed_page,
+                diff_pages, {1});
+        reversed_page(4 * distinct);
+        const Run reversed = fastest(diff_pages(0), repeats, {1});
+        std::cout << "  " << std::left << std::setw(58)
+                  << ("  at " + std::to_string(4 * distinct) + " (<= 1 s, <= 30 MiB)") << std::right
+                  << std::setw(19) << fixed(reversed.seconds, 3) << " s" << std::setw(12)
+                  << mib(reversed.peak_kib) << "\n";
         const std::size_t entries = quick ? 2048 : 16384;
         for (const bool shared : {false, true}) {
             crafted(
@@ -438,6 +478,25 @@ int main(int argc, char** argv) {
                 return std::vector<std::string>{tool, "richtext", dir / "empty.blocks"};
             },
             {0});
+
+        // One long line: what a command holds grows with the line, not with its pieces.
+        const std::size_t switches = quick ? 400000 : 4000000;
+        write_long_text(dir / "long.txt", switches);
+        std::cout << "\nOne TEXT line of " << fixed(static_cast<double>(3 * switches) / 1e6, 1)
+                  << " MB, " << switches
+                  << " weight switches (peak; target <= 4 times the line and a little, 64 MiB "
+                     "at 12 MB):\n";
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{tool, "check", dir / "long.txt"},
+              std::vector<std::string>{tool, "json", dir / "long.txt"},
+              std::vector<std::string>{tool, "view", "--document", dir / "long.txt"},
+              std::vector<std::string>{tool, "preview", "--document", dir / "long.txt"}}) {
+            const Run run = fastest(command, 1, {0});
+            const std::string name = command[1] + (command.size() > 3 ? " --document" : "");
+            std::cout << "  " << std::left << std::setw(58) << name << std::right << std::setw(19)
+                      << fixed(run.seconds, 3) << " s" << std::setw(12) << mib(run.peak_kib)
+                      << "\n";
+        }
     } catch (const std::exception& error) {
         std::cerr << "kwo_tool_bench: " << error.what() << "\n";
         fs::remove_all(dir);

@@ -68,7 +68,7 @@ typedef struct kwo_rich_text {
  * buffer or a capacity below 0 counts as capacity 0. */
 KWO_RT_FUNCTION void kwo_rt_init(kwo_rich_text* rt, char* buffer, int capacity) {
     rt->buffer = buffer;
-    rt->capacity = buffer != NULL && capacity > 0 ? capacity : 0;
+    rt->capacity = buffer && capacity > 0 ? capacity : 0;
     rt->size = 0;
     rt->block_open = 0;
     rt->invalid = 0;
@@ -140,7 +140,7 @@ KWO_RT_FUNCTION void kwo_rt_code(kwo_rich_text* rt, int letter, int operand) {
  * stops used: give the stops in the first block. */
 KWO_RT_FUNCTION void kwo_rt_tab_stops(kwo_rich_text* rt, int count, const int* offsets) {
     int k;
-    if (count < 0 || count > KWO_RT_MAX_TAB_STOPS || (count > 0 && offsets == NULL)) {
+    if (count < 0 || count > KWO_RT_MAX_TAB_STOPS || (count > 0 && !offsets)) {
         rt->invalid = 1;
         return;
     }
@@ -167,7 +167,7 @@ KWO_RT_FUNCTION void kwo_rt_tab_stops(kwo_rich_text* rt, int count, const int* o
 KWO_RT_FUNCTION void kwo_rt_end_block(kwo_rich_text* rt, const char* text, int with_tab) {
     size_t length = 0;
     size_t i;
-    if (text != NULL) {
+    if (text) {
         while (text[length] != '\0') {
             if (text[length] == KWO_RT_FRAME) {
                 rt->invalid = 1;

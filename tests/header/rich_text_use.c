@@ -15,6 +15,13 @@
 #define AS(type, value) ((type)(value))
 #endif
 
+/* A null pointer that -Wzero-as-null-pointer-constant lets pass in C++11 and later. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#define NO_POINTER nullptr
+#else
+#define NO_POINTER 0
+#endif
+
 static int failures = 0;
 static int checks = 0;
 
@@ -87,10 +94,10 @@ static void check_signed_line(void) {
     lay_out(buffer, kwo_rt_length(&rt), from_builder, sizeof from_builder);
     lay_out(signed_literal, AS(int, sizeof signed_literal), from_literal, sizeof from_literal);
     expect(strcmp(from_builder, from_literal) == 0 && strstr(from_builder, "Signed by \x0E"
-                                                                           "Jane\x0E Doe") != NULL,
+                                                                           "Jane\x0E Doe") != NO_POINTER,
            "the builder's string lays out as the literal does");
 
-    build_signed(&rt, NULL, 0);
+    build_signed(&rt, NO_POINTER, 0);
     expect(kwo_rt_needed(&rt) == 63 && kwo_rt_length(&rt) == -1,
            "a null buffer measures the string");
 }
@@ -179,7 +186,7 @@ static void check_limits(void) {
     kwo_rt_tab_stops(&rt, KWO_RT_MAX_TAB_STOPS, stops);
     kwo_rt_code(&rt, KWO_RT_SIZE, 0);
     kwo_rt_code(&rt, KWO_RT_FONT, 255);
-    kwo_rt_text(&rt, NULL);
+    kwo_rt_text(&rt, NO_POINTER);
     expect(kwo_rt_length(&rt) == 1 + 2 + 2 * KWO_RT_MAX_TAB_STOPS + 4 + 1 + 1,
            "32 stops, operands 0 and 255 and a null text are taken");
     expect(buffer[2] == KWO_RT_MAX_TAB_STOPS && AS(unsigned char, buffer[5]) == 0xFF &&

@@ -57,7 +57,7 @@ void add_diff_command(CLI::App& app) {
         "diff", "Compare two description documents element by element, page by page: one line "
                 "per difference, then a summary. Exit status 0: the same, 1: different, 2: "
                 "trouble.");
-    set_usage(*diff, "OLD NEW [--ignore-numbers] [--html OUT]");
+    set_usage(*diff, "OLD NEW [--ignore-numbers [--minimal]] [--html OUT]");
     diff->add_option("OLD", request->old_path,
                      "The document to compare from (- for standard input)")
         ->required()
@@ -67,6 +67,10 @@ void add_diff_command(CLI::App& app) {
         ->type_name("");
     diff->add_flag("--ignore-numbers", request->options.ignore_numbers,
                    "Match elements by kind, position and content, not by number");
+    diff->add_flag("--minimal", request->options.minimal,
+                   "With --ignore-numbers, list the fewest differences however long that takes "
+                   "(the square of a page's elements at worst)")
+        ->needs("--ignore-numbers");
     diff->add_option("--html", request->html,
                      "Also write a visual diff as a standalone HTML page (- for stdout, in place "
                      "of the report)")

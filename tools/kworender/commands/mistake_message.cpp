@@ -42,6 +42,7 @@ std::string reword(const CLI::App* app, const std::string& what) {
     static const std::regex required("(.+) is required");
     static const std::regex needs_values("(\\S+): (\\d+) required (\\S+) missing");
     static const std::regex not_a_value("Could not convert: (\\S+) = (.*)");
+    static const std::regex too_many("(\\S+): At Most (\\d+) required but received \\d+");
     static const std::regex not_expected(
         "The following arguments? (?:was|were) not expected: (.*)");
     // Between two options CLI11's sentence reads well; a name in capitals would open it.
@@ -56,6 +57,10 @@ std::string reword(const CLI::App* app, const std::string& what) {
     }
     if (std::regex_match(what, match, needs_values)) {
         return match.str(1) + " needs a value " + match.str(3);
+    }
+    if (std::regex_match(what, match, too_many)) {
+        return match.str(1) + " may be given " +
+               (match.str(2) == "1" ? std::string("once") : "at most " + match.str(2) + " times");
     }
     if (std::regex_match(what, match, not_a_value)) {
         return match.str(1) + ": \"" + match.str(2) + "\" is not a valid value";

@@ -4,10 +4,10 @@
 #include "document/document_check.hpp"
 #include "document/document_reader.hpp"
 #include "document/read_errors.hpp"
+#include "document_input.hpp"
 #include "io/atomic_output.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
-#include "io/output.hpp"
 #include "io/tool_error.hpp"
 #include "pages/svg_page.hpp"
 
@@ -59,10 +59,10 @@ ChosenPage source_page(const PreviewRequest& request) {
     return read_chosen_page(lines, request.page);
 }
 
-} // namespace
-
-std::string preview_svg(const PreviewRequest& request) {
-    const ChosenPage chosen = source_page(request);
+// The requested page, read whole and found well-formed; throws ToolError naming the file and
+// what is wrong.
+document::Page checked_page(const PreviewRequest& request) {
+    ChosenPage chosen = source_page(request);
     const std::string name =
         io::input_name(request.document.empty() ? request.form_file : request.document);
     if (chosen.read.error) {
@@ -74,12 +74,19 @@ std::string preview_svg(const PreviewRequest& request) {
                             " (the document has " + std::to_string(pages) +
                             (pages == 1 ? " page)" : " pages)"));
     }
-    return pages::svg_page(*chosen.page);
+    return std::move(*chosen.page);
 }
+
+} // namespace
 
 void run_preview(const PreviewRequest& request) {
     io::refuse_output_over_inputs(request.output, {request.form_file, request.document});
-    io::write_output(request.output, preview_svg(request));
+    const document::Page page = checked_page(request);
+    // Drawn straight into the output, a piece at a time, so that a page of any size is
+    // never held as one string of SVG.
+    write_page_output(request.output, [&page](pages::TextSink& svg) {
+        pages::write_svg_page(svg, page, pages::SvgMarks{});
+    });
 }
 
 void add_preview_command(CLI::App& app) {

@@ -15,10 +15,9 @@ struct PreviewRequest {
     int page = 1;         // counted from 1 in document order
 };
 
-// The SVG of the requested page; throws ToolError naming the file and what is wrong.
-std::string preview_svg(const PreviewRequest& request);
-
-// Writes preview_svg to request.output as render -o writes, or to standard output.
+// Writes the SVG of the requested page to request.output as render -o writes, or to
+// standard output; throws ToolError naming the file and what is wrong, before anything is
+// written when the document is.
 void run_preview(const PreviewRequest& request);
 
 } // namespace kworender

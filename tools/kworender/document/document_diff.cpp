@@ -148,7 +148,7 @@ class PageComparison {
                          });
     }
 
-    void by_content() {
+    void by_content(MatchEffort effort) {
         std::vector<ItemClass> classes_from;
         std::vector<ItemClass> classes_to;
         content_classes(from_, to_, classes_from, classes_to);
@@ -156,7 +156,7 @@ class PageComparison {
         // taken in order kind by kind, changed.
         std::size_t i = 0;
         std::size_t j = 0;
-        for (const MatchedPair& next : common_subsequence(classes_from, classes_to)) {
+        for (const MatchedPair& next : common_subsequence(classes_from, classes_to, effort)) {
             gap(i, next.a, j, next.b);
             i = next.a + 1;
             j = next.b + 1;
@@ -294,7 +294,8 @@ DocumentDifference diff_documents(const Document& old_document, const Document& 
             }
             PageComparison comparison(from, to, page);
             if (options.ignore_numbers) {
-                comparison.by_content();
+                comparison.by_content(options.minimal ? MatchEffort::minimal
+                                                      : MatchEffort::bounded);
             } else {
                 comparison.by_number();
             }

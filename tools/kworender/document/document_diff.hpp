@@ -15,6 +15,10 @@ struct DiffOptions {
     // Match elements by kind, position and content instead of by number, for hosts that
     // number differently: an inserted element is then one addition.
     bool ignore_numbers = false;
+    // With ignore_numbers: the shortest list of differences however long it takes (the
+    // square of the elements at worst), rather than a bounded search that may list more for
+    // pages that differ in many places.
+    bool minimal = false;
 };
 
 enum class Change { changed, removed, added };

@@ -96,9 +96,17 @@ std::string element_label(const Element& element) {
     label += ' ';
     append_number(label, element_number(element), format::NUMBER_DIGITS);
     if (const auto* text = std::get_if<Text>(&element)) {
-        // The weight switches are not part of what a reader recognises the text by.
-        std::string shown = text->content;
-        std::erase(shown, TOGGLE_MARK);
+        // The weight switches are not part of what a reader recognises the text by. Only as
+        // much as the label shows, and one byte more to tell that it was cut, is taken.
+        std::string shown;
+        for (const char c : text->content) {
+            if (shown.size() > LABEL_CONTENT_BYTES) {
+                break;
+            }
+            if (c != TOGGLE_MARK) {
+                shown += c;
+            }
+        }
         label += ' ';
         label += quoted_line(shown, LABEL_CONTENT_BYTES);
     }

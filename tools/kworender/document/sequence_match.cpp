@@ -1,9 +1,12 @@
 #include "sequence_match.hpp"
 
+#include "divided_match.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace kworender::document {
 namespace {
@@ -12,6 +15,11 @@ using Index = std::ptrdiff_t;
 // A round's furthest points are kept in half the room of an Index: no page read into memory
 // comes near 2^31 elements.
 using Stored = int32_t;
+
+// Past the exact search's budget, how far the search by halves goes before it splits a part
+// where it got furthest: parts that differ in up to twice this many places are matched
+// exactly, and a part that differs everywhere costs its length times this.
+constexpr std::ptrdiff_t ROUNDS_PER_SPLIT = 256;
 
 // Myers' greedy search for the shortest edit script between a and b. Each round d moves the
 // furthest point of every diagonal k in [-d, d] one edit on and along as many equal items as
@@ -29,9 +37,14 @@ class GreedySearch {
         }
     }
 
-    // The pairs of the script, in order.
-    std::vector<MatchedPair> pairs() {
-        const Index edits = forward();
+    // The pairs of the script, in order; none when finding it takes more than budget steps
+    // (a diagonal looked at, or an item compared), a negative budget for no limit.
+    std::optional<std::vector<MatchedPair>> pairs(Index budget) {
+        const std::optional<Index> found = forward(budget);
+        if (!found) {
+            return std::nullopt;
+        }
+        const Index edits = *found;
         std::vector<MatchedPair> backwards;
         backwards.reserve(static_cast<std::size_t>(std::min(n_, m_)));
         Index x = n_;
@@ -57,23 +70,26 @@ class GreedySearch {
             y = from_x - from_k;
         }
         snake_back_to(0, 0);
-        return {backwards.rbegin(), backwards.rend()};
+        return std::vector<MatchedPair>(backwards.rbegin(), backwards.rend());
     }
 
   private:
     Index& at(Index k) { return furthest_[static_cast<std::size_t>(k + n_ + m_ + 1)]; }
 
-    // Round d from round d - 1's points; true when it reaches the end.
-    bool advance(Index d) {
+    // Round d from round d - 1's points; true when it reaches the end. Adds the steps it
+    // took to steps.
+    bool advance(Index d, Index& steps) {
         bool reached = false;
         for (Index k = -d; k <= d; k += 2) {
             Index x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
             Index y = x - k;
+            const Index from = x;
             while (x < n_ && y < m_ &&
                    a_[static_cast<std::size_t>(x)] == b_[static_cast<std::size_t>(y)]) {
                 ++x;
                 ++y;
             }
+            steps += 1 + (x - from);
             at(k) = x;
             reached = reached || (x >= n_ && y >= m_);
         }
@@ -95,13 +111,17 @@ class GreedySearch {
         }
     }
 
-    // The number of edits. Keeps the points of every stride-th round.
-    Index forward() {
+    // The number of edits, or none past the budget. Keeps the points of every stride-th round.
+    std::optional<Index> forward(Index budget) {
         // A stride near the square root of the most edits there can be keeps both the kept
         // rounds and one stretch of worked-out rounds near (N + M)^1.5 / 2 at worst.
         stride_ = std::max<Index>(16, static_cast<Index>(std::sqrt(static_cast<double>(n_ + m_))));
+        Index steps = 0;
         for (Index d = 0;; ++d) {
-            const bool reached = advance(d);
+            const bool reached = advance(d, steps);
+            if (budget >= 0 && steps > budget) {
+                return std::nullopt;
+            }
             if (d % stride_ == 0) {
                 kept_.push_back(points(d));
             }
@@ -120,8 +140,8 @@ class GreedySearch {
             stretch_start_ = start;
             restore(start, kept_[static_cast<std::size_t>(start / stride_)]);
             stretch_.push_back(kept_[static_cast<std::size_t>(start / stride_)]);
-            for (Index r = start + 1; r <= d; ++r) {
-                advance(r);
+            for (Index r = start + 1, steps = 0; r <= d; ++r) {
+                advance(r, steps);
                 stretch_.push_back(points(r));
             }
             // The kept round is no longer needed once its stretch is worked out.
@@ -144,7 +164,7 @@ class GreedySearch {
 } // namespace
 
 std::vector<MatchedPair> common_subsequence(std::span<const ItemClass> a,
-                                            std::span<const ItemClass> b) {
+                                            std::span<const ItemClass> b, MatchEffort effort) {
     std::size_t start = 0;
     while (start < a.size() && start < b.size() && a[start] == b[start]) {
         ++start;
@@ -190,7 +210,12 @@ std::vector<MatchedPair> common_subsequence(std::span<const ItemClass> a,
 
     std::vector<MatchedPair> middle;
     if (!kept_a.empty() && !kept_b.empty()) {
-        middle = GreedySearch(kept_a, kept_b).pairs();
+        // The exact search while it is cheap: a few steps per item and a little more, so
+        // that any two pages that differ in a few places get the shortest script.
+        const Index items = static_cast<Index>(kept_a.size() + kept_b.size());
+        const Index budget = effort == MatchEffort::minimal ? -1 : 16 * items + (Index{1} << 20);
+        std::optional<std::vector<MatchedPair>> exact = GreedySearch(kept_a, kept_b).pairs(budget);
+        middle = exact ? std::move(*exact) : divided_subsequence(kept_a, kept_b, ROUNDS_PER_SPLIT);
     }
     std::vector<MatchedPair> pairs;
     pairs.reserve(start + middle.size() + end);

@@ -1,5 +1,7 @@
 #include "atomic_output.hpp"
 
+#include "descriptor.hpp"
+#include "descriptor_target.hpp"
 #include "input.hpp"
 #include "output.hpp"
 #include "standard_descriptors.hpp"
@@ -48,25 +50,30 @@ fs::path directory_of(const fs::path& file) {
 void (*before_replace_hook)() = nullptr;
 
 // The temporary file a signal removes, and the file made through a link for the output
-// (removed while it is still empty); null when there is none.
+// (removed while it is still empty); null when there is none. On POSIX both are names in the
+// folder open on interrupted_folder.
 std::atomic<const char*> interrupted_temporary{nullptr};
 std::atomic<const char*> interrupted_created{nullptr};
+std::atomic<int> interrupted_folder{-1};
 static_assert(std::atomic<const char*>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void remove_temporary_and_die(int signal_number) {
+#ifndef _WIN32
+    const int folder = interrupted_folder.load();
     if (const char* temporary = interrupted_temporary.load()) {
-#ifndef _WIN32
-        ::unlink(temporary);
-#else
-        std::remove(temporary);
-#endif
+        ::unlinkat(folder, temporary, 0);
     }
-#ifndef _WIN32
     if (const char* created = interrupted_created.load()) {
         struct stat info {};
-        if (::lstat(created, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
-            ::unlink(created);
+        if (::fstatat(folder, created, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_size == 0) {
+            ::unlinkat(folder, created, 0);
         }
+    }
+#else
+    if (const char* temporary = interrupted_temporary.load()) {
+        std::remove(temporary);
     }
 #endif
     // The default action ends the process with the status a shell expects for the signal.
@@ -131,7 +138,8 @@ class BlockedSignals {
 
 // Only a signal left at its default action is taken over: one the tool was started with
 // ignored (nohup, a background job) stays ignored, and a sanitizer's handler stays.
-void arm_removal(const char* temporary, const char* created) {
+void arm_removal(int folder, const char* temporary, const char* created) {
+    interrupted_folder.store(folder);
     interrupted_temporary.store(temporary);
     interrupted_created.store(created);
     for (const int signal_number : handled_signals()) {
@@ -159,19 +167,6 @@ void disarm_removal() {
     }
 }
 
-// A descriptor closed when this goes.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
-
 std::string proc_path(int descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor);
 }
@@ -188,12 +183,6 @@ std::string resolved_path(int descriptor) {
     path.resize(static_cast<std::size_t>(length));
     return path;
 }
-
-#ifdef O_PATH
-constexpr int LOOK_UP_ONLY = O_PATH;
-#else
-constexpr int LOOK_UP_ONLY = O_RDONLY | O_NONBLOCK | O_NOCTTY;
-#endif
 
 mode_t process_umask() {
     const mode_t mask = ::umask(0);
@@ -301,7 +290,7 @@ void report_file_size_limit_as_error() {
 
 AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
     const auto descriptor =
-        target_ == "-" ? std::optional<int>(STDOUT_FILENO) : named_descriptor(target_);
+        target_ == "-" ? std::optional<int>(STDOUT_FILENO) : descriptor_named_by(target_);
     if (descriptor) {
         // Written into the descriptor where it stands, as the shell set it up: appended to a
         // file opened for appending, after what was written before.
@@ -387,9 +376,16 @@ void AtomicOutput::open_found(int found, bool exists, const struct stat& info) {
         }
         final_ = target_;
     }
+    // The folder is opened once, and the temporary file made, renamed and removed through
+    // it: should the folder be renamed or its path replaced by a link meanwhile, the file
+    // still replaces the very target found, or goes again, and nothing stays behind.
+    folder_ = ::open(directory_of(final_).c_str(), LOOK_UP_ONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        throw ToolError(target_ + ": cannot create a file beside it: " + error_text());
+    }
+    final_name_ = fs::path(final_).filename().string();
     const BlockedSignals blocked;
-    TemporaryFile file =
-        create_temporary_file((directory_of(final_) / TEMPORARY_STEM).string(), "wb");
+    TemporaryFile file = create_temporary_file_at(folder_, TEMPORARY_STEM, "wb");
     if (!file.stream) {
         throw ToolError(target_ + ": cannot create a file beside it: " + error_text());
     }
@@ -399,7 +395,7 @@ void AtomicOutput::open_found(int found, bool exists, const struct stat& info) {
     }
     temporary_ = std::move(file.name);
     stream_ = file.stream.release();
-    arm_removal(temporary_.c_str(), created_target_ ? final_.c_str() : nullptr);
+    arm_removal(folder_, temporary_.c_str(), created_target_ ? final_name_.c_str() : nullptr);
 }
 
 AtomicOutput::~AtomicOutput() {
@@ -408,21 +404,28 @@ AtomicOutput::~AtomicOutput() {
     }
     if (!temporary_.empty()) {
         if (!committed_) {
-            ::unlink(temporary_.c_str());
+            ::unlinkat(folder_, temporary_.c_str(), 0);
         }
         disarm_removal();
     }
     if (!committed_) {
         remove_created_target();
     }
+    if (folder_ >= 0) {
+        ::close(folder_);
+    }
 }
 
 void AtomicOutput::remove_created_target() const {
-    // Only while it is still the empty file made for this output.
+    // Only while it is still the empty file made for this output: through the folder once it
+    // is open, by its path before.
+    const int folder = folder_ >= 0 ? folder_ : AT_FDCWD;
+    const std::string& name = folder_ >= 0 ? final_name_ : final_;
     struct stat info {};
-    if (created_target_ && !final_.empty() && ::lstat(final_.c_str(), &info) == 0 &&
-        S_ISREG(info.st_mode) && info.st_size == 0) {
-        ::unlink(final_.c_str());
+    if (created_target_ && !name.empty() &&
+        ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size == 0) {
+        ::unlinkat(folder, name.c_str(), 0);
     }
 }
 
@@ -435,7 +438,7 @@ void AtomicOutput::commit() {
     bool written = !std::ferror(stream_) && std::fflush(stream_) == 0;
     if (written && !temporary_.empty()) {
         struct stat old {};
-        if (::stat(final_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fstatat(folder_, final_name_.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
             take_over_attributes(::fileno(stream_), old);
         } else {
             ::fchmod(::fileno(stream_), 0666 & ~process_umask());
@@ -455,7 +458,7 @@ void AtomicOutput::commit() {
     if (before_replace_hook) {
         before_replace_hook();
     }
-    if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
+    if (::renameat(folder_, temporary_.c_str(), folder_, final_name_.c_str()) != 0) {
         throw ToolError(target_ + ": cannot replace: " + error_text());
     }
     committed_ = true;

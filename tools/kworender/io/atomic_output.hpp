@@ -63,7 +63,12 @@ class AtomicOutput {
 
     std::string target_;    // as given, for messages
     std::string final_;     // the target with every symlink followed
-    std::string temporary_; // empty when writing in place or to standard output
+    std::string temporary_; // empty when writing in place or to standard output; on POSIX
+                            // its name in folder_
+#ifndef _WIN32
+    int folder_ = -1;        // final_'s folder, opened once for the temporary file
+    std::string final_name_; // final_'s name in it
+#endif
     std::FILE* stream_ = nullptr;
     bool created_target_ = false; // made through a dangling link, removed unless committed
     bool committed_ = false;

@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 #endif
 
@@ -40,6 +41,39 @@ TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
         return file;
     }
     file.name = std::move(pattern);
+    return file;
+}
+
+TemporaryFile create_temporary_file_at(int folder, const std::string& stem, const char* mode) {
+    static constexpr char LETTERS[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    TemporaryFile file;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem;
+        for (int i = 0; i < 6; ++i) {
+            name += LETTERS[random() % (sizeof LETTERS - 1)];
+        }
+        const int descriptor = ::openat(folder, name.c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return file;
+        }
+        file.stream.reset(::fdopen(descriptor, mode));
+        if (!file.stream) {
+            const int error = errno;
+            ::close(descriptor);
+            ::unlinkat(folder, name.c_str(), 0);
+            errno = error;
+            return file;
+        }
+        file.name = std::move(name);
+        return file;
+    }
+    errno = EEXIST;
     return file;
 }
 

@@ -18,6 +18,12 @@ struct TemporaryFile {
 // closed on exec.
 TemporaryFile create_temporary_file(const std::string& stem, const char* mode);
 
+#ifndef _WIN32
+// The same, made in the folder open on descriptor folder (openat), so that it lands in that
+// folder whatever happens to the folder's path; name is the file's name in the folder.
+TemporaryFile create_temporary_file_at(int folder, const std::string& stem, const char* mode);
+#endif
+
 // A nameless scratch file for reading back what was written to it ("w+b"), gone when closed;
 // null with errno set when none could be made. On Windows it lies in the user's temporary
 // folder: the runtime's tmpfile() would make it in the root of the drive, which a user

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -46,49 +47,10 @@ std::string_view direction_name(char letter) {
     }
 }
 
-// The content split where its weight switches, as (Windows-1252 bytes, bold) pieces of one
-// weight, none empty; the first is bold when ".B" is 1 (as view draws it).
-std::vector<std::pair<std::string, bool>> weight_pieces(const Text& text) {
-    std::vector<std::pair<std::string, bool>> pieces;
-    bool bold = text.bold == 1;
-    for (const char c : text.content) {
-        if (c == TOGGLE_MARK) {
-            bold = !bold;
-        } else if (!pieces.empty() && pieces.back().second == bold) {
-            pieces.back().first += c;
-        } else {
-            pieces.emplace_back(std::string(1, c), bold);
-        }
-    }
-    return pieces;
-}
-
-std::string without_marks(const std::string& content) {
-    std::string text;
-    for (const char c : content) {
-        if (c != TOGGLE_MARK) {
-            text += c;
-        }
-    }
-    return text;
-}
-
-// Each kind's JSON object, made once with its names in order and refilled for every element,
-// so that an element costs no allocation for the names and the numbers.
+// The JSON object of each kind but TEXT, made once with its names in order and refilled for
+// every element, so that an element costs no allocation for the names and the numbers.
 class ElementJson {
   public:
-    const ordered_json& operator()(const Element& element) {
-        return std::visit([this](const auto& e) -> const ordered_json& { return fill(e); },
-                          element);
-    }
-
-  private:
-    static void place(ordered_json& object, int32_t x, int32_t y, int32_t number) {
-        object["number"] = number;
-        object["x"] = x;
-        object["y"] = y;
-    }
-
     const ordered_json& fill(const Box& e) {
         place(box_, e.x, e.y, e.number);
         box_["width"] = e.w;
@@ -113,25 +75,11 @@ class ElementJson {
         return arrow_;
     }
 
-    const ordered_json& fill(const Text& e) {
-        ordered_json& text = e.style.empty() ? text_ : styled_text_;
-        place(text, e.x, e.y, e.number);
-        text["size"] = e.size;
-        text["weight"] = e.bold;
-        if (!e.style.empty()) {
-            text["style"] = unicode_string(e.style);
-        }
-        text["text"] = unicode_string(without_marks(e.content));
-        ordered_json& runs = text["runs"];
-        runs.clear();
-        for (const auto& [piece, bold] : weight_pieces(e)) {
-            ordered_json run = {{"text", unicode_string(piece)}};
-            if (bold) {
-                run["bold"] = true;
-            }
-            runs.push_back(std::move(run));
-        }
-        return text;
+  private:
+    static void place(ordered_json& object, int32_t x, int32_t y, int32_t number) {
+        object["number"] = number;
+        object["x"] = x;
+        object["y"] = y;
     }
 
     ordered_json box_ = {{"type", "BOX"}, {"number", 0}, {"x", 0},     {"y", 0},
@@ -140,13 +88,99 @@ class ElementJson {
                           {"width", 0},     {"height", 0}, {"thickness", 0}};
     ordered_json arrow_ = {{"type", "ARROW"}, {"number", 0}, {"x", 0},
                            {"y", 0},          {"size", 0},   {"direction", ""}};
-    ordered_json text_ = {
-        {"type", "TEXT"}, {"number", 0}, {"x", 0},     {"y", 0},
-        {"size", 0},      {"weight", 0}, {"text", ""}, {"runs", ordered_json::array()}};
-    ordered_json styled_text_ = {{"type", "TEXT"}, {"number", 0}, {"x", 0},
-                                 {"y", 0},         {"size", 0},   {"weight", 0},
-                                 {"style", ""},    {"text", ""},  {"runs", ordered_json::array()}};
 };
+
+// The inside of a JSON string (no quotes) written a piece at a time: Windows-1252 bytes
+// gathered into pieces of at most 64 KiB and each escaped as the JSON writer escapes a whole
+// string, character by character, so the pieces join into the same bytes.
+template <typename Write>
+class StringPieces {
+  public:
+    explicit StringPieces(Write& write) : write_(write) {}
+
+    void add(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t room = PIECE - piece_.size();
+            piece_.append(bytes.substr(0, room));
+            bytes.remove_prefix(std::min(room, bytes.size()));
+            if (piece_.size() == PIECE) {
+                flush();
+            }
+        }
+    }
+
+    void flush() {
+        if (!piece_.empty()) {
+            const std::string quoted = unicode_string(piece_).dump();
+            write_(std::string_view(quoted).substr(1, quoted.size() - 2));
+            piece_.clear();
+        }
+    }
+
+  private:
+    static constexpr std::size_t PIECE = std::size_t{1} << 16;
+    Write& write_;
+    std::string piece_;
+};
+
+// Calls each(bytes, bold) for each stretch of the content between weight switches, none
+// empty; the first is bold when ".B" is 1, as view draws it.
+template <typename Each>
+void for_each_stretch(const Text& e, Each&& each) {
+    const std::string_view content = e.content;
+    bool bold = e.bold == 1;
+    for (std::size_t start = 0; start < content.size();) {
+        const std::size_t end = std::min(content.find(TOGGLE_MARK, start), content.size());
+        if (end > start) {
+            each(content.substr(start, end - start), bold);
+        }
+        bold = !bold;
+        start = end + 1;
+    }
+}
+
+// A TEXT element's JSON, written a member and a piece at a time in the bytes one object of it
+// would dump to: the type, the numbers, the style when it has one, the text without its
+// weight switches, then its runs of one weight, none empty (a run goes on across a pair of
+// switches with nothing between them). A line of millions of switches so needs no memory
+// beyond its element.
+template <typename Write>
+void write_text_json(const Text& e, Write& write) {
+    write("{\"type\":\"TEXT\",\"number\":" + std::to_string(e.number) +
+          ",\"x\":" + std::to_string(e.x) + ",\"y\":" + std::to_string(e.y) +
+          ",\"size\":" + std::to_string(e.size) + ",\"weight\":" + std::to_string(e.bold));
+    if (!e.style.empty()) {
+        write(",\"style\":" + unicode_string(e.style).dump());
+    }
+    StringPieces<Write> text(write);
+    write(",\"text\":\"");
+    for_each_stretch(e, [&](std::string_view bytes, bool) { text.add(bytes); });
+    text.flush();
+    write("\",\"runs\":[");
+    bool open = false;
+    bool run_bold = false;
+    const auto end_run = [&] {
+        text.flush();
+        write(run_bold ? "\",\"bold\":true}" : "\"}");
+    };
+    for_each_stretch(e, [&](std::string_view bytes, bool bold) {
+        if (open && bold != run_bold) {
+            end_run();
+            write(",");
+            open = false;
+        }
+        if (!open) {
+            write("{\"text\":\"");
+            open = true;
+            run_bold = bold;
+        }
+        text.add(bytes);
+    });
+    if (open) {
+        end_run();
+    }
+    write("]}");
+}
 
 // The pages array as the reader hands pages and elements over.
 class PagesWriter {
@@ -167,21 +201,39 @@ class PagesWriter {
 
     void element(const Element& element) {
         write(elements_ ? ",\n" : "\n");
-        write(element_json_(element).dump());
+        std::visit(
+            [this](const auto& e) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Text>) {
+                    auto write_piece = [this](std::string_view text) { write(text); };
+                    write_text_json(e, write_piece);
+                } else {
+                    write(element_json_.fill(e).dump());
+                }
+            },
+            element);
         ++elements_;
     }
 
+    // Ends the array and hands it to the file, so that every write failure (a full /tmp, a
+    // file size limit) is known before anything of the JSON goes to the output.
     void finish() {
         end_page();
         write("]");
+        if (std::fflush(out_) != 0) {
+            fail();
+        }
     }
 
   private:
     void write(std::string_view text) {
         if (!write_text(out_, text)) {
-            throw ToolError("cannot write the JSON pages to a temporary file: " +
-                            std::string(std::strerror(errno)));
+            fail();
         }
+    }
+
+    [[noreturn]] static void fail() {
+        throw ToolError("cannot write the JSON pages to a temporary file: " +
+                        std::string(std::strerror(errno)));
     }
 
     void end_page() {
@@ -205,22 +257,91 @@ void member(std::FILE* out, std::string_view name, const ordered_json& value) {
     write_text(out, ",");
 }
 
-void copy_stream(std::FILE* from, std::FILE* to) {
-    if (std::fflush(from) != 0 || std::fseek(from, 0, SEEK_SET) != 0) {
-        throw ToolError("cannot read back the JSON pages from their temporary file: " +
-                        std::string(std::strerror(errno)));
+// Where JSON text handed over piece by piece can last be ended: right after a bracket outside
+// its strings (a whole value, or an array begun), with the brackets still open there.
+class JsonCut {
+  public:
+    // Scans text, which starts at offset of the whole.
+    void scan(std::string_view text, std::size_t offset) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (in_string_) {
+                in_string_ = escaped_ || c != '"';
+                escaped_ = !escaped_ && c == '\\';
+                continue;
+            }
+            if (c == '"') {
+                in_string_ = true;
+            } else if (c == '[' || c == '{') {
+                open_.push_back(c);
+            } else if ((c == ']' || c == '}') && !open_.empty()) {
+                open_.pop_back();
+            }
+            if (c == '[' || c == ']' || c == '}') {
+                at_ = offset + i + 1;
+                open_at_ = open_;
+            }
+        }
     }
+
+    std::size_t at() const { return at_; }
+
+    // What closes every bracket open at the cut.
+    std::string closers() const {
+        std::string text;
+        for (auto it = open_at_.rbegin(); it != open_at_.rend(); ++it) {
+            text += *it == '[' ? ']' : '}';
+        }
+        return text;
+    }
+
+  private:
+    std::vector<char> open_;
+    std::vector<char> open_at_;
+    std::size_t at_ = 0;
+    bool in_string_ = false;
+    bool escaped_ = false;
+};
+
+// Ends an output whose pages could not all be read back as a whole JSON object that says so:
+// the pages written so far, closed, and an "error" member; then reports the failure.
+[[noreturn]] void fail_read_back(std::FILE* to, const JsonCut& cut, int error) {
+    const std::string message = "cannot read back the JSON pages from their temporary file: " +
+                                std::string(std::strerror(error));
+    write_text(to, (cut.at() > 0 ? cut.closers() : "null") +
+                       ",\"error\":" + ordered_json(message).dump() + "}\n");
+    throw ToolError(message);
+}
+
+// Copies the pages onto the output up to the last place where the JSON can be ended, holding
+// back what follows it (a separator, a string) until more is read, so that a read failing part
+// way still leaves a whole JSON object. What is held back is never longer than one string of
+// the JSON, however long its lines.
+void copy_stream(std::FILE* from, std::FILE* to) {
+    JsonCut cut;
+    if (std::fseek(from, 0, SEEK_SET) != 0) {
+        fail_read_back(to, cut, errno);
+    }
+    std::string held;        // read, not yet written
+    std::size_t written = 0; // the offset of held's first byte
     std::array<char, 1 << 16> buffer;
     std::size_t read = 0;
     while ((read = std::fread(buffer.data(), 1, buffer.size(), from)) > 0) {
-        if (!write_text(to, {buffer.data(), read})) {
-            return; // the output has failed: no use reading on
+        cut.scan({buffer.data(), read}, written + held.size());
+        held.append(buffer.data(), read);
+        if (cut.at() > written) {
+            const std::size_t length = cut.at() - written;
+            if (!write_text(to, {held.data(), length})) {
+                return; // the output has failed: no use reading on
+            }
+            held.erase(0, length);
+            written = cut.at();
         }
     }
     if (std::ferror(from)) {
-        throw ToolError("cannot read back the JSON pages from their temporary file: " +
-                        std::string(std::strerror(errno)));
+        fail_read_back(to, cut, errno);
     }
+    write_text(to, held);
 }
 
 } // namespace

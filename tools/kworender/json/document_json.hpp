@@ -18,7 +18,8 @@ struct JsonOptions {
 };
 
 // Reads the document from lines as read_document does and writes its pages onto pages as a
-// JSON array. Throws io::ToolError when pages cannot take them.
+// JSON array, flushed. Throws io::ToolError "cannot write the JSON pages to a temporary file:
+// REASON" when pages cannot take them.
 document::ReadResult write_pages_json(io::LineSource& lines, std::FILE* pages,
                                       std::size_t max_errors);
 inline document::ReadResult write_pages_json(io::LineSource&& lines, std::FILE* pages,
@@ -27,8 +28,9 @@ inline document::ReadResult write_pages_json(io::LineSource&& lines, std::FILE* 
 }
 
 // Writes the JSON document onto out: the header of the document write_pages_json read, then
-// its pages, read back from the start of pages. Throws io::ToolError when pages cannot be
-// read back; a failing out is left with its error set, for its owner to report.
+// its pages, read back from the start of pages. When pages cannot be read back, out still
+// gets a whole JSON object, the pages read so far and an "error" member, and io::ToolError is
+// thrown; a failing out is left with its error set, for its owner to report.
 void write_document_json(std::FILE* out, const document::Document& header, std::FILE* pages,
                          const JsonOptions& options);
 

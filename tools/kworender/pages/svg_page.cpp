@@ -3,6 +3,7 @@
 #include "markup_text.hpp"
 
 #include "document/element_description.hpp"
+#include "io/quoted_bytes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -100,6 +101,9 @@ void append_rect(std::string& out, const Area& a, std::string_view id = {}) {
     append_attribute(out, "height", a.h);
 }
 
+// How much of a TEXT element's drawing waits before it goes to its layer's sink.
+constexpr std::size_t HANDED_ON = std::size_t{64} << 10;
+
 // The layers of a page: shading underneath, so a grey box never hides what it holds, then
 // frames and lines, arrows, and text on top.
 struct Layers {
@@ -110,6 +114,9 @@ struct Layers {
     std::string strokes;
     std::string arrows;
     std::string text;
+    // Where text goes once it is long, while one TEXT element is drawn, so that a line of
+    // millions of weight switches is never held whole; none: text holds it all.
+    TextSink* text_sink = nullptr;
     // Of the element being drawn: its id attribute and its title, when marks asks for them.
     std::string id;
     std::string title;
@@ -120,18 +127,56 @@ struct Layers {
         if (!marks.id_prefix.empty()) {
             id = " id=\"" + marks.id_prefix + std::to_string(index) + '"';
         }
-        if (marks.titles) {
-            title = "<title>";
-            append_xml_text(title, document::element_label(element));
-            for (const document::ElementField& field : document::element_fields(element)) {
-                title += '\n';
-                title += field.key;
-                title += ' ';
-                append_xml_text(title, field.value);
-            }
-            title += "</title>";
+        // A TEXT element's title, which holds all its text, is drawn where it goes, a piece
+        // at a time.
+        if (marks.titles && !std::holds_alternative<document::Text>(element)) {
+            append_title(title, element);
         }
         std::visit(*this, element);
+    }
+
+    // The element's title: its label and each field on a line; into text, handed on to the
+    // sink as it grows.
+    void append_title(std::string& out, const document::Element& element) {
+        out += "<title>";
+        append_xml_text(out, document::element_label(element));
+        // A TEXT's ".E" is its content quoted byte by byte (io::quote_bytes), quoted here a
+        // piece at a time rather than held quoted whole.
+        const auto* text_element = std::get_if<document::Text>(&element);
+        const document::Element fields_of =
+            text_element ? document::Element(document::Text{text_element->x,
+                                                            text_element->y,
+                                                            text_element->size,
+                                                            text_element->bold,
+                                                            text_element->number,
+                                                            text_element->style,
+                                                            {}})
+                         : element;
+        for (const document::ElementField& field : document::element_fields(fields_of)) {
+            out += '\n';
+            out += field.key;
+            out += ' ';
+            if (!text_element || field.key != ".E") {
+                append_xml_text(out, field.value);
+                continue;
+            }
+            out += '"';
+            for (std::string_view rest = text_element->content; !rest.empty();) {
+                const std::string_view piece = rest.substr(0, HANDED_ON);
+                append_xml_text(out, io::escape_bytes(piece));
+                rest.remove_prefix(piece.size());
+                hand_on_text(out);
+            }
+            out += '"';
+        }
+        out += "</title>";
+    }
+
+    void hand_on_text(const std::string& out) {
+        if (&out == &text && text_sink && text.size() >= HANDED_ON) {
+            text_sink->append(text);
+            text.clear();
+        }
     }
 
     // Ends the element's shape: empty, or holding its title.
@@ -211,7 +256,9 @@ struct Layers {
         append_attribute(text, "y", element.y);
         append_attribute(text, "font-size", std::max<int64_t>(element.size, 0) * UNITS_PER_POINT);
         text += " xml:space=\"preserve\">";
-        text += title;
+        if (marks.titles) {
+            append_title(text, element);
+        }
         bool bold = element.bold == 1;
         std::string_view rest = element.content;
         while (true) {
@@ -227,6 +274,7 @@ struct Layers {
             if (mark == std::string_view::npos) {
                 break;
             }
+            hand_on_text(text);
             bold = !bold;
             rest.remove_prefix(mark + 1);
         }
@@ -301,7 +349,9 @@ struct SvgDrawing::Layers : pages::Layers {
 };
 
 SvgDrawing::SvgDrawing(SvgMarks marks)
-    : marks_(std::move(marks)), layers_(std::make_unique<Layers>(marks_)) {}
+    : marks_(std::move(marks)), layers_(std::make_unique<Layers>(marks_)) {
+    layers_->text_sink = &text_;
+}
 
 SvgDrawing::~SvgDrawing() = default;
 

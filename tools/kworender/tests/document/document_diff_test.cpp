@@ -2,6 +2,7 @@
 // two ways of matching elements, and the sequence matching underneath.
 #include "document/document_diff.hpp"
 
+#include "document/divided_match.hpp"
 #include "document/document_reader.hpp"
 #include "document/sequence_match.hpp"
 
@@ -362,25 +363,50 @@ std::vector<ItemClass> random_items(std::mt19937& random, std::size_t most, Item
     return items;
 }
 
+// Pairs that hold equal items and rise on both sides.
+void expect_common_subsequence(const std::vector<MatchedPair>& pairs,
+                               const std::vector<ItemClass>& a, const std::vector<ItemClass>& b) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const MatchedPair& pair = pairs[k];
+        ASSERT_LT(pair.a, a.size());
+        ASSERT_LT(pair.b, b.size());
+        ASSERT_EQ(a[pair.a], b[pair.b]);
+        if (k > 0) {
+            ASSERT_LT(pairs[k - 1].a, pair.a);
+            ASSERT_LT(pairs[k - 1].b, pair.b);
+        }
+    }
+}
+
+// b: a with up to edits items deleted or inserted, at random places.
+std::vector<ItemClass> edited(std::mt19937& random, std::vector<ItemClass> b, std::size_t edits,
+                              ItemClass kinds) {
+    for (std::size_t edit = random() % (edits + 1); edit-- > 0;) {
+        const std::size_t at = b.empty() ? 0 : random() % b.size();
+        if (random() % 2 == 0 && !b.empty()) {
+            b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            b.insert(b.begin() + static_cast<std::ptrdiff_t>(at),
+                     static_cast<ItemClass>(random() % (2 * kinds)));
+        }
+    }
+    return b;
+}
+
 TEST(SequenceMatch, FindsALongestCommonSubsequence) {
     std::mt19937 random(17);
     for (int round = 0; round < 500; ++round) {
         const std::vector<ItemClass> a = random_items(random, 30, 4);
         const std::vector<ItemClass> b = random_items(random, 30, 4);
-        const auto pairs = common_subsequence(a, b);
-        ASSERT_EQ(pairs.size(), lcs_length(a, b));
-        for (std::size_t k = 0; k < pairs.size(); ++k) {
-            const MatchedPair& pair = pairs[k];
-            ASSERT_EQ(a[pair.a], b[pair.b]);
-            if (k > 0) {
-                ASSERT_LT(pairs[k - 1].a, pair.a);
-                ASSERT_LT(pairs[k - 1].b, pair.b);
-            }
+        for (const MatchEffort effort : {MatchEffort::bounded, MatchEffort::minimal}) {
+            const auto pairs = common_subsequence(a, b, effort);
+            ASSERT_EQ(pairs.size(), lcs_length(a, b));
+            expect_common_subsequence(pairs, a, b);
         }
     }
 }
 
-TEST(SequenceMatch, GivesThePlainGreedyScriptWhateverTheSize) {
+TEST(SequenceMatch, MinimalGivesThePlainGreedyScriptWhateverTheSize) {
     // Few kinds (long snakes, many ties), many kinds (items only one side has, which the
     // matcher sets aside), and edits enough to walk back across many kept rounds.
     std::mt19937 random(23);
@@ -394,34 +420,73 @@ TEST(SequenceMatch, GivesThePlainGreedyScriptWhateverTheSize) {
         SCOPED_TRACE(shape.most);
         for (int round = 0; round < shape.rounds; ++round) {
             const std::vector<ItemClass> a = random_items(random, shape.most, shape.kinds);
-            std::vector<ItemClass> b = a;
-            if (round % 2 == 0) {
-                b = random_items(random, shape.most, shape.kinds);
-            } else { // a few edits of a
-                for (std::size_t edit = random() % 20; edit-- > 0;) {
-                    const std::size_t at = b.empty() ? 0 : random() % b.size();
-                    if (random() % 2 == 0 && !b.empty()) {
-                        b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
-                    } else {
-                        b.insert(b.begin() + static_cast<std::ptrdiff_t>(at),
-                                 static_cast<ItemClass>(random() % (2 * shape.kinds)));
-                    }
-                }
-            }
+            const std::vector<ItemClass> b = round % 2 == 0
+                                                 ? random_items(random, shape.most, shape.kinds)
+                                                 : edited(random, a, 20, shape.kinds);
+            ASSERT_EQ(common_subsequence(a, b, MatchEffort::minimal), greedy_reference(a, b));
+        }
+    }
+}
+
+// The bounded search is the exact one for sequences that differ in a few places, however
+// long they are.
+TEST(SequenceMatch, BoundedGivesTheGreedyScriptForAFewEdits) {
+    std::mt19937 random(29);
+    for (const ItemClass kinds : {ItemClass{5}, ItemClass{50000}}) {
+        for (int round = 0; round < 6; ++round) {
+            const std::vector<ItemClass> a = random_items(random, 60000, kinds);
+            const std::vector<ItemClass> b = edited(random, a, 200, kinds);
             ASSERT_EQ(common_subsequence(a, b), greedy_reference(a, b));
         }
     }
 }
 
+// Past its budget the bounded search still gives a common subsequence: sequences unrelated,
+// reversed, or edited everywhere.
+TEST(SequenceMatch, BoundedGivesACommonSubsequenceAtAnySize) {
+    std::mt19937 random(31);
+    for (const ItemClass kinds : {ItemClass{2}, ItemClass{16}, ItemClass{3000}}) {
+        SCOPED_TRACE(kinds);
+        const std::vector<ItemClass> a = random_items(random, 6000, kinds);
+        const std::vector<ItemClass> unrelated = random_items(random, 6000, kinds);
+        const std::vector<ItemClass> reversed(a.rbegin(), a.rend());
+        const std::vector<ItemClass> changed = edited(random, a, 6000, kinds);
+        for (const auto* b : {&unrelated, &reversed, &changed}) {
+            const auto pairs = common_subsequence(a, *b);
+            expect_common_subsequence(pairs, a, *b);
+            EXPECT_LE(pairs.size(), lcs_length(a, *b));
+        }
+    }
+}
+
+// The search by halves alone: with rounds enough it finds a longest common subsequence; with
+// one round per split, where every split takes the furthest points, still a common one.
+TEST(SequenceMatch, TheSearchByHalvesFindsALongestOneGivenTheRounds) {
+    std::mt19937 random(37);
+    for (int round = 0; round < 2000; ++round) {
+        const std::vector<ItemClass> a =
+            random_items(random, 40, static_cast<ItemClass>(1 + round % 6));
+        const std::vector<ItemClass> b =
+            round % 3 == 0 ? edited(random, a, 6, 4)
+                           : random_items(random, 40, static_cast<ItemClass>(1 + round % 6));
+        const auto exact = divided_subsequence(a, b, 1000);
+        expect_common_subsequence(exact, a, b);
+        ASSERT_EQ(exact.size(), lcs_length(a, b));
+        expect_common_subsequence(divided_subsequence(a, b, 1), a, b);
+    }
+}
+
 TEST(SequenceMatch, ReversedItemsKeepOneInOrder) {
-    for (std::size_t n : {6u, 1500u}) {
+    for (std::size_t n : {6u, 1500u, 40000u}) {
         std::vector<ItemClass> a(n);
         for (std::size_t i = 0; i < n; ++i) {
             a[i] = static_cast<ItemClass>(i);
         }
         const std::vector<ItemClass> b(a.rbegin(), a.rend());
         EXPECT_EQ(common_subsequence(a, b).size(), 1u);
-        EXPECT_EQ(common_subsequence(a, b), greedy_reference(a, b));
+        if (n < 40000) {
+            EXPECT_EQ(common_subsequence(a, b, MatchEffort::minimal), greedy_reference(a, b));
+        }
     }
 }
 

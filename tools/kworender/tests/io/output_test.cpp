@@ -309,6 +309,67 @@ TEST(Output, ASignalThatEndsTheRunLeavesTheOldOutput) {
     }
 }
 
+// The folder OUT lies in is renamed, or its path made a link to another folder, while the
+// tool writes: the temporary file was made through the folder, so it replaces the very file
+// found, in the folder where it now lies, or, when it cannot, goes again; nothing stays.
+TEST(Output, AFolderMovedDuringTheRunKeepsNothingBehind) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> meanwhile;
+        int status;
+        const char* in_moved; // what moved/out.txt holds after the run: the document or "old\n"
+    };
+    const Case cases[] = {
+        {"the folder renamed",
+         [](const fs::path& root) { fs::rename(root / "sub", root / "moved"); }, 0, nullptr},
+        {"its path a link to another folder",
+         [](const fs::path& root) {
+             fs::rename(root / "sub", root / "moved");
+             fs::create_directory(root / "other");
+             fs::create_directory_symlink("other", root / "sub");
+         },
+         0, nullptr},
+        {"the folder renamed and OUT a folder now",
+         [](const fs::path& root) {
+             fs::rename(root / "sub", root / "moved");
+             fs::rename(root / "moved" / "out.txt", root / "moved" / "was.txt");
+             fs::create_directory(root / "moved" / "out.txt");
+         },
+         1, "old\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace space;
+        fs::create_directory(space.root / "sub");
+        write_text(space.root / "sub" / "out.txt", "old\n");
+        ToolOptions options = in(space.root);
+        options.tool = KWORENDER_HELD_PATH;
+        ToolProcess tool({"render", "in.vxo", "-o", "sub/out.txt"}, options);
+        ASSERT_TRUE(tool.wait_for_stderr("holding"));
+        c.meanwhile(space.root);
+        ASSERT_EQ(::kill(tool.pid(), SIGCONT), 0);
+        const auto run = tool.wait();
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::vector<std::string> moved;
+        for (const auto& entry : fs::directory_iterator(space.root / "moved")) {
+            moved.push_back(entry.path().filename().string());
+        }
+        std::sort(moved.begin(), moved.end());
+        if (c.in_moved) {
+            EXPECT_NE(run.err.find("kworender: sub/out.txt: cannot replace: Is a directory\n"),
+                      std::string::npos);
+            EXPECT_EQ(moved, (std::vector<std::string>{"out.txt", "was.txt"}));
+            EXPECT_EQ(read_text(space.root / "moved" / "was.txt"), c.in_moved);
+        } else {
+            EXPECT_EQ(moved, std::vector<std::string>{"out.txt"});
+            EXPECT_EQ(read_text(space.root / "moved" / "out.txt"), rendered_document());
+        }
+        if (fs::is_directory(space.root / "other")) {
+            EXPECT_TRUE(fs::is_empty(space.root / "other"));
+        }
+    }
+}
+
 // A file size limit makes the write fail, as a full disk would: a message and status 1, no
 // death by SIGXFSZ, and nothing left beside OUT.
 TEST(Output, AFileSizeLimitIsAnOutputError) {
@@ -432,18 +493,19 @@ TEST(Output, NeverWritesAnInputThroughADescriptor) {
          "kworender: standard output: Bad file descriptor\n"},
         {{"render", "in.vxo"}, 1, -1, "kworender: standard output: Bad file descriptor\n"},
         {{"list", "in.vxo"}, 1, -1, "kworender: standard output: Bad file descriptor\n"},
+        // The input took descriptor 3, which was not open at start.
         {{"render", "in.vxo", "-o", "/dev/fd/3"},
          3,
          -1,
-         "kworender: /dev/fd/3: is the input in.vxo itself; not writing over it\n"},
+         "kworender: /dev/fd/3: Bad file descriptor\n"},
         {{"render", "in.vxo", "-o", "/proc/self/fd/3"},
          3,
          -1,
-         "kworender: /proc/self/fd/3: is the input in.vxo itself; not writing over it\n"},
+         "kworender: /proc/self/fd/3: Bad file descriptor\n"},
         {{"build", "in.src", "-o", "/dev/fd/3"},
          3,
          -1,
-         "kworender: /dev/fd/3: is the input in.src itself; not writing over it\n"},
+         "kworender: /dev/fd/3: Bad file descriptor\n"},
         {{"render", "in.vxo", "-o", "/dev/fd/3"},
          -1,
          3,

@@ -6,11 +6,17 @@
 #include "io/line_input.hpp"
 #include "io/line_source.hpp"
 #include "io/stream.hpp"
+#include "io/tool_error.hpp"
 #include "json/document_json.hpp"
+#include "json/json_strings.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -224,6 +230,70 @@ TEST(JsonCommand, EveryTextsRunsMakeUpItsText) {
     }
 }
 
+std::string file_text(const std::string& path);
+
+// A TEXT of many 64 KiB pieces, with bytes the JSON escapes and weight switches single and
+// doubled, is written in the bytes one object of it dumps to (built here the plain way).
+TEST(JsonCommand, ALongTextIsWrittenAsOneObjectWouldBe) {
+    std::mt19937 random(41);
+    const std::string alphabet =
+        std::string("ab\"\\/\x01\x1F\x7F\x80\xE9\xFF \t") + kworender::document::TOGGLE_MARK;
+    for (const bool bold : {false, true}) {
+        std::string content;
+        for (int i = 0; i < 300000; ++i) {
+            content += alphabet[random() % alphabet.size()];
+        }
+        const std::string plain = file_text(FIXTURES + "/plain.txt");
+        const std::size_t text_at = plain.find("TEXT\n");
+        const std::string document = plain.substr(0, text_at) + "TEXT\n.X 1\n.Y 2\n.H 8\n.B " +
+                                     (bold ? "1" : "0") + "\n.A 0\n.N 0009\n.E " + content +
+                                     "\nASCIIDATAAPPR\nEND\n";
+        const Stream pages(std::tmpfile());
+        const ReadResult result =
+            write_pages_json(kworender::io::lines_of(document), pages.get(), MAX_REPORTED_ERRORS);
+        ASSERT_FALSE(result.error) << result.error->message;
+        const std::string written = read_back(pages.get());
+
+        nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+        std::string text;
+        std::string run;
+        bool weight = bold;
+        bool run_weight = bold;
+        const auto end_run = [&] {
+            if (!run.empty()) {
+                nlohmann::ordered_json piece = {{"text", kworender::json::unicode_string(run)}};
+                if (run_weight) {
+                    piece["bold"] = true;
+                }
+                runs.push_back(piece);
+                run.clear();
+            }
+        };
+        for (const char c : content) {
+            if (c == kworender::document::TOGGLE_MARK) {
+                weight = !weight;
+                continue;
+            }
+            if (weight != run_weight) {
+                end_run();
+                run_weight = weight;
+            }
+            run += c;
+            text += c;
+        }
+        end_run();
+        const nlohmann::ordered_json expected = {{"type", "TEXT"},
+                                                 {"number", 9},
+                                                 {"x", 1},
+                                                 {"y", 2},
+                                                 {"size", 8},
+                                                 {"weight", bold ? 1 : 0},
+                                                 {"text", kworender::json::unicode_string(text)},
+                                                 {"runs", runs}};
+        EXPECT_NE(written.find("\n" + expected.dump() + "]}]"), std::string::npos);
+    }
+}
+
 std::string file_text(const std::string& path) {
     const Stream in(std::fopen(path.c_str(), "rb"));
     return read_back(in.get());
@@ -262,6 +332,94 @@ TEST(JsonCommand, ADocumentCheckRejectsHasCheckErrorAndNoJson) {
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->line, checked.error->line);
         EXPECT_EQ(result.error->message, checked.error->message);
+    }
+}
+
+// The pages' scratch file, whose reads fail once a given count of bytes has been read.
+struct FailingPages {
+    std::string bytes;
+    std::size_t served = 0;
+    std::size_t fail_after;
+};
+
+std::FILE* open_failing_pages(FailingPages& pages) {
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto& p = *static_cast<FailingPages*>(cookie);
+        if (p.served >= p.fail_after) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min({size, p.fail_after - p.served, p.bytes.size() - p.served});
+        std::copy_n(p.bytes.data() + p.served, n, buffer);
+        p.served += n;
+        return static_cast<ssize_t>(n);
+    };
+    io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+        auto& p = *static_cast<FailingPages*>(cookie);
+        if (*offset != 0 || whence != SEEK_SET) {
+            return -1;
+        }
+        p.served = 0;
+        return 0;
+    };
+    return fopencookie(&pages, "rb", io);
+}
+
+// A read of the pages that fails part way, after some of the JSON went out, still leaves one
+// whole JSON object: the pages read so far and an "error" member with the reason; the
+// command fails with the same words.
+TEST(JsonCommand, APagesReadThatFailsStillEndsAWholeObject) {
+    const std::string path = FIXTURES + "/plain.txt";
+    LineInput input(path);
+    const Stream scratch(std::tmpfile());
+    const ReadResult result = write_pages_json(input.source(), scratch.get(), MAX_REPORTED_ERRORS);
+    ASSERT_FALSE(result.error);
+    const std::string pages = read_back(scratch.get());
+    const json whole = json::parse(pages);
+    for (std::size_t fail_after = 0; fail_after < pages.size(); ++fail_after) {
+        SCOPED_TRACE(fail_after);
+        FailingPages failing{pages, 0, fail_after};
+        const Stream from(open_failing_pages(failing));
+        const Stream out(std::tmpfile());
+        std::string message;
+        try {
+            write_document_json(out.get(), result.document, from.get(), {});
+        } catch (const kworender::io::ToolError& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, "cannot read back the JSON pages from their temporary file: " +
+                               std::string(std::strerror(EIO)));
+        const json got = json::parse(read_back(out.get()));
+        EXPECT_EQ(got.at("error"), message);
+        EXPECT_EQ(got.at("title"), "Plain form");
+        // The pages that went out are the first ones, each with the first of its elements,
+        // whole but for the very last, a TEXT whose runs may stop short.
+        const json& some = got.at("pages");
+        if (some.is_null()) {
+            continue;
+        }
+        ASSERT_LE(some.size(), whole.size());
+        for (std::size_t page = 0; page < some.size(); ++page) {
+            EXPECT_EQ(some[page].at("page"), whole[page].at("page"));
+            const json& elements = some[page].at("elements");
+            ASSERT_LE(elements.size(), whole[page].at("elements").size());
+            for (std::size_t e = 0; e < elements.size(); ++e) {
+                const json& expected = whole[page]["elements"][e];
+                if (page + 1 < some.size() || e + 1 < elements.size() ||
+                    expected.at("type") != "TEXT") {
+                    EXPECT_EQ(elements[e], expected);
+                    continue;
+                }
+                json cut_short = expected;
+                const json& runs = elements[e].at("runs");
+                ASSERT_LE(runs.size(), expected.at("runs").size());
+                cut_short["runs"].erase(cut_short["runs"].begin() +
+                                            static_cast<std::ptrdiff_t>(runs.size()),
+                                        cut_short["runs"].end());
+                EXPECT_EQ(elements[e], cut_short);
+            }
+        }
     }
 }
 
