@@ -91,7 +91,7 @@ kworender rendr <space>                      |
 # Options of a subcommand, and their values.
 kworender render --p                         | --password-guid
 kworender build -                            | --help --output --quiet -h -o -q
-kworender diff --                            | --help --html --ignore-numbers
+kworender diff --                            | --help --html --ignore-numbers --minimal
 kworender render -o <space>                  | forms names.vxo notes.txt pipe.vxo tax return.vxo tax_return.vxo
 kworender render --output=no                 | notes.txt
 kworender preview --document fo              | forms
