@@ -181,17 +181,26 @@ namespace KWORenderMgmt
             }
         }
 
+        // Whether the open document has ended, apart from the document itself: the check takes
+        // no reference to it, which a conservative collector could find again on the stack.
+        sealed class Claim
+        {
+            internal bool Ended;
+        }
+
+        static Claim openClaim;
+        readonly Claim claim = new Claim();
+
         static bool AnotherIsOpen()
         {
-            var holder = openDocument != null ? openDocument.Target as Document : null;
-            return holder != null && !holder.Ended;
+            return openClaim != null && !openClaim.Ended && openDocument != null && openDocument.IsAlive;
         }
 
         static void ClaimTheFieldNumber(Document document)
         {
             if (AnotherIsOpen())
             {
-                // The open one may be garbage nobody disposed: collecting it finalises it.
+                // The open one may be garbage nobody disposed: collecting it lets this one open.
                 GC.Collect();
                 GC.WaitForPendingFinalizers();
                 if (AnotherIsOpen())
@@ -202,6 +211,7 @@ namespace KWORenderMgmt
                 }
             }
             openDocument = new WeakReference(document);
+            openClaim = document.claim;
         }
 
         // Calls ---------------------------------------------------------------------------------
@@ -579,6 +589,7 @@ namespace KWORenderMgmt
         {
             ScratchStream stream = scratch;
             ITarget ending = target;
+            claim.Ended = true;
             scratch = null;
             target = null;
             elementStream = IntPtr.Zero;

@@ -8,8 +8,8 @@ using KWORenderMgmt;
 
 static class Host
 {
-    /// <summary>Writes the document to the document the caller opened.</summary>
-    static void WriteDocument(Document doc, string formFile)
+    /// <summary>Writes the pages of the document the caller opened, and its end.</summary>
+    internal static void WriteDocument(Document doc, string formFile)
     {
         // Bold "Checked by", a tab to the stop 1400 from x, then the name in normal type.
         var note = new RichText().Code('a', 0x41).Code('l', 1).TabStops(1400)
