@@ -25,6 +25,7 @@ namespace KWORenderMgmt
         {
             if (Native.OnWindows)
             {
+                CRuntime.CheckLibrary();
                 return OpenWindowsScratch();
             }
             var scratch = new ScratchStream(true);
