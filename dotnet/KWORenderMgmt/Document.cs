@@ -378,16 +378,33 @@ namespace KWORenderMgmt
             {
                 text = new byte[Math.Max(2 * text.Length, given.Length + 1)];
             }
-            int bad = Windows1252.Encode(given, text, 0);
-            if (bad >= 0)
+            // One pass: ASCII that reads back as written is the common case.
+            bool stops = false;
+            for (int i = 0; i < given.Length; ++i)
             {
-                throw new ArgumentException(Checks.NoFormMessage("text", given, bad, false), "text");
+                char c = given[i];
+                if (c >= 0x80 || !textForm.StopsAt(c))
+                {
+                    text[i] = (byte)c;
+                    stops |= c >= 0x80;
+                    continue;
+                }
+                stops = true;
+                break;
+            }
+            if (stops)
+            {
+                int bad = Windows1252.Encode(given, text, 0);
+                if (bad >= 0)
+                {
+                    throw new ArgumentException(Checks.NoFormMessage("text", given, bad, false), "text");
+                }
+                if (textForm.Stops(text, 0, given.Length))
+                {
+                    textForm.Check(text, 0, given.Length, given, "text", "text");
+                }
             }
             text[given.Length] = 0;
-            if (textForm.Stops(text, 0, given.Length))
-            {
-                textForm.Check(text, 0, given.Length, given, "text", "text");
-            }
             return text;
         }
 

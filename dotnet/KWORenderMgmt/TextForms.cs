@@ -79,6 +79,12 @@ namespace KWORenderMgmt
             return new TextForm("envelope mode", changes);
         }
 
+        /// <summary>Whether the byte b is NUL or reads back otherwise.</summary>
+        internal bool StopsAt(int b)
+        {
+            return stops[b];
+        }
+
         /// <summary>Whether data[offset, offset + count) holds a NUL or a byte that reads back
         /// otherwise: the one test every call makes.</summary>
         internal bool Stops(byte[] data, int offset, int count)
