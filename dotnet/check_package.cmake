@@ -1,5 +1,5 @@
 # Checks the NuGet package as a user gets it: -DPACKAGE= -DWORK_DIR= -DMCS= -DMONO=
-# -DHOST_SOURCE= -DFORM_FILE= -DEXPECTED= -DVERSION_HEADER= -DWIN_X64_DLL= -DWIN_X86_DLL=.
+# -DHOST_SOURCE= -DFORM_FILE= -DEXPECTED= -DVERSION_HEADER= -DWIN_x64_DLL= -DWIN_x86_DLL=.
 # Unpacked into a fresh folder, it holds the files it must, in the version of the header; the
 # example host built against its assembly alone, beside the Linux library, writes the document.
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/check_host.cmake)

@@ -1,6 +1,6 @@
 # Packs the NuGet package: -DSTAGE= (a folder made anew) -DOUTPUT= (the .nupkg) -DNUSPEC=
 # -DNUGET= (Debian's nuget, or empty: the zip is then written here) -DASSEMBLY= (beside its
-# .xml) -DLINUX_LIBRARY= -DSTRIP= -DWIN_X64_DLL= -DWIN_X86_DLL= (each may be empty).
+# .xml) -DLINUX_LIBRARY= -DSTRIP= -DWIN_x64_DLL= -DWIN_x86_DLL= (each may be empty).
 file(REMOVE_RECURSE ${STAGE})
 string(REGEX REPLACE "\\.dll$" ".xml" documentation ${ASSEMBLY})
 file(COPY ${ASSEMBLY} ${documentation} DESTINATION ${STAGE}/lib/net472)

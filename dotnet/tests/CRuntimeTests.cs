@@ -129,6 +129,20 @@ namespace KWORenderMgmt.Tests
         }
 
         [Test]
+        public void TheWindowsDllsOfTheNuGetPackageAreUcrtOnes()
+        {
+            var dlls = Array.FindAll(Built.Path("KWO_NUGET_WINDOWS_DLLS").Split('|'), dll => dll.Length > 0);
+            if (dlls.Length == 0)
+            {
+                Assert.Ignore("the NuGet package holds no Windows DLL: none was built (.ci/windows builds them)");
+            }
+            foreach (string dll in dlls)
+            {
+                Assert.That(CRuntime.Of(File.ReadAllBytes(dll)), Is.EqualTo(CRuntime.Ucrt), dll);
+            }
+        }
+
+        [Test]
         public void StreamsComeFromLibcHere()
         {
             Assert.That(Native.OnWindows, Is.False);
