@@ -481,9 +481,13 @@ namespace KWORenderMgmt
             {
                 throw new ArgumentNullException(nameof(text), "text must be a RichText, not null");
             }
-            byte[] data = text.Bytes();
-            text.CheckTexts(textForm);
-            WriteRichText(x, y, data, font, size, sizeSwitch);
+            // Under the lock: the builder keeps the modes its texts passed.
+            lock (Lock)
+            {
+                byte[] data = text.Bytes();
+                text.CheckTexts(textForm);
+                WriteRichText(x, y, data, font, size, sizeSwitch);
+            }
         }
 
         /// <summary>Lays out a rich text string given as its bytes (whole blocks, as
