@@ -156,6 +156,10 @@ namespace KWORenderMgmt
             lock (Lock)
             {
                 ClaimTheFieldNumber(this);
+                if (!Native.OnWindows)
+                {
+                    Posix.ReportFileSizeLimitAsError();
+                }
                 try
                 {
                     target = openTarget();

@@ -223,8 +223,8 @@ namespace KWORenderMgmt
         }
 
         /// <summary>A write past the process's file size limit kills the process by SIGXFSZ unless
-        /// it is ignored; ignored, the write fails with EFBIG, which is an error like any other.
-        /// A handler the host set stays.</summary>
+        /// it is ignored, leaving a temporary file behind; ignored, the write fails with EFBIG,
+        /// an error like any other. Called as a document opens; a handler the host set stays.</summary>
         internal static void ReportFileSizeLimitAsError()
         {
             var ignore = (IntPtr)1;

@@ -139,7 +139,6 @@ namespace KWORenderMgmt
         internal PosixPathTarget(string path)
         {
             this.path = path;
-            Posix.ReportFileSizeLimitAsError();
             try
             {
                 Open();

@@ -458,6 +458,26 @@ namespace KWORenderMgmt.Tests
         }
 
         [Test]
+        public void AFileStreamOnThePagesFormFileIsRefusedAndTheFileKept()
+        {
+            using (var scratch = new Scratch())
+            {
+                string form = scratch["form.vxo"];
+                File.Copy(Forms.Blank, form);
+                byte[] before = File.ReadAllBytes(form);
+                using (var stream = new FileStream(form, FileMode.Append, FileAccess.Write))
+                using (var doc = new Document(stream))
+                {
+                    var error = Assert.Throws<ArgumentException>(() => doc.Page(form, "BLANK"));
+                    Assert.That(error.Message, Is.StringStarting(form + ": is the input " + form + " itself; not writing over it"));
+                    Assert.That(error.ParamName, Is.EqualTo("formFile"));
+                    stream.Flush();
+                    Assert.That(File.ReadAllBytes(form), Is.EqualTo(before));
+                }
+            }
+        }
+
+        [Test]
         public void AFolderOrAReadOnlyStreamIsRefusedAndCreatesNothing()
         {
             using (var scratch = new Scratch())

@@ -1,23 +1,40 @@
 // The writer `document` of the shared table of output cases (tests/data/output_cases.tsv) in
-// C#: four pages of form.vxo's forms to the path given. An exception is status 1 and its
-// message on one line of standard error.
+// C#: four pages of form.vxo's forms to the path given, or with "-" to standard output as a
+// Stream target. An exception is status 1 and its message on one line of standard error.
 using System;
+using System.IO;
 using KWORenderMgmt;
 
 static class OutputCaseWriter
 {
+    static void Write(Document doc)
+    {
+        foreach (string name in new[] { "FORMA", "FormB", "FORMA", "FormB" })
+        {
+            doc.Page("form.vxo", name);
+        }
+        doc.End();
+    }
+
     static int Main(string[] args)
     {
         try
         {
             FieldNumber.Set(0);
-            using (var doc = new Document(args[0], pages: 4))
+            if (args[0] == "-")
             {
-                foreach (string name in new[] { "FORMA", "FormB", "FORMA", "FormB" })
+                using (Stream output = Console.OpenStandardOutput())
+                using (var doc = new Document(output, pages: 4))
                 {
-                    doc.Page("form.vxo", name);
+                    Write(doc);
                 }
-                doc.End();
+            }
+            else
+            {
+                using (var doc = new Document(args[0], pages: 4))
+                {
+                    Write(doc);
+                }
             }
         }
         catch (Exception error)
