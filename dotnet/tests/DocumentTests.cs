@@ -465,7 +465,7 @@ namespace KWORenderMgmt.Tests
                 string form = scratch["form.vxo"];
                 File.Copy(Forms.Blank, form);
                 byte[] before = File.ReadAllBytes(form);
-                using (var stream = new FileStream(form, FileMode.Append, FileAccess.Write))
+                using (var stream = new FileStream(form, FileMode.Append, FileAccess.Write, FileShare.ReadWrite))
                 using (var doc = new Document(stream))
                 {
                     var error = Assert.Throws<ArgumentException>(() => doc.Page(form, "BLANK"));
