@@ -204,7 +204,7 @@ namespace KWORenderMgmt.Tests
         }
 
         [Test]
-        public void TheIssuesExampleIsHostCsNote()
+        public void TheExampleNoteIsHostCsNoteByLetterOrByName()
         {
             byte[] note = new RichText().Code('a', 0x41).Code('l', 1).TabStops(1400)
                                         .Text("Checked by", tab: true).Code('a', 0x40).Text("J. Smith").ToArray();
