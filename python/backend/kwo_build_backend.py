@@ -190,6 +190,7 @@ def _build_library(scratch: Path, extra_args: List[str]) -> Path:
         "-DCMAKE_BUILD_TYPE=Release",
         "-DKWO_BUILD_TESTS=OFF", "-DKWO_BUILD_TOOLS=OFF", "-DKWO_BUILD_EXAMPLES=OFF",
         "-DKWO_INSTALL=OFF", "-DKWO_BUILD_BENCHMARKS=OFF", "-DKWO_BUILD_FUZZERS=OFF",
+        "-DKWO_BUILD_DOTNET=OFF",
     ]
     if "CMAKE_GENERATOR" not in os.environ and shutil.which("ninja"):
         configure += ["-G", "Ninja"]
