@@ -37,8 +37,10 @@ constexpr std::size_t escaped_text_lines_size(std::size_t text_size) {
     return 3 + text_size * MAX_ESCAPED_SIZE + 8 + 1;
 }
 
-// A run such as 12, 12a or 1b, with any marks among it, is a line label and is written bold
-// (or plain when an odd number of marks has switched it). Anything else keeps its attribute.
+// The label rule: a run that starts with a digit and goes on with digits and lowercase letters
+// a to z in any order (12, 12a, 1b, 1a2b), with any number of marks among them, is a line
+// label and is written bold, or plain when an odd number of marks has switched it. Anything
+// else keeps its attribute.
 int32_t label_attribute(std::string_view text, int32_t attribute) noexcept;
 
 // The blank test and the label rule in one: false for a run that writes nothing (empty or
