@@ -2,6 +2,7 @@
 
 #include "document/document_numbers.hpp"
 #include "document/element_description.hpp"
+#include "document_format.hpp"
 #include "line_cursor.hpp"
 #include "sequence_match.hpp"
 
@@ -45,26 +46,16 @@ uint64_t content_hash(const Element& element) {
     std::visit(
         [&](const auto& each) {
             using Kind = std::decay_t<decltype(each)>;
-            mix(static_cast<uint32_t>(each.x));
-            mix(static_cast<uint32_t>(each.y));
-            if constexpr (std::is_same_v<Kind, Box>) {
-                mix(static_cast<uint32_t>(each.w));
-                mix(static_cast<uint32_t>(each.h));
-                mix(static_cast<uint32_t>(each.shade));
-                mix(static_cast<uint32_t>(each.thickness));
-            } else if constexpr (std::is_same_v<Kind, LineElement>) {
-                mix(static_cast<uint32_t>(each.w));
-                mix(static_cast<uint32_t>(each.h));
-                mix(static_cast<uint32_t>(each.thickness));
-            } else if constexpr (std::is_same_v<Kind, Arrow>) {
-                mix(static_cast<uint32_t>(each.size));
-                mix(static_cast<unsigned char>(each.direction));
-            } else {
-                mix(static_cast<uint32_t>(each.size));
-                mix(static_cast<uint32_t>(each.bold));
-                mix(std::hash<std::string>{}(each.style));
-                mix(std::hash<std::string>{}(each.content));
-            }
+            format::for_each_value_but_number<Kind>([&](const auto& property) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(property)>,
+                                             format::StringProperty<Kind>>) {
+                    mix(std::hash<std::string>{}(each.*property.member));
+                } else if (property.kind == format::PropertyKind::number) {
+                    mix(static_cast<uint32_t>(each.*property.number));
+                } else {
+                    mix(static_cast<unsigned char>(each.*property.letter));
+                }
+            });
         },
         element);
     return hash;
