@@ -16,10 +16,6 @@
 namespace kwo {
 namespace {
 
-constexpr int32_t RECT_MAX_LEFT = 10800;
-constexpr uint32_t COLOUR_WHITE = 0xFFFFFF;
-constexpr uint32_t COLOUR_SILVER = 0xC0C0C0;
-constexpr int32_t FILL_SOLID = 1;
 constexpr int32_t SHADE_NONE = 0;
 constexpr int32_t SHADE_GREY = 5;
 
@@ -29,7 +25,7 @@ constexpr int32_t SHADE_GREY = 5;
 bool box_shaded(uint32_t colour, int32_t fill_mode) {
     const bool grey =
         (colour == 0x0A0A0A) | (colour == 0xA0A0A0) | (colour == 0xCECECE) | (colour == 0xDFDFDF);
-    const bool filled_silver = (colour == COLOUR_SILVER) & (fill_mode == FILL_SOLID);
+    const bool filled_silver = (colour == KWO_COLOUR_SILVER) & (fill_mode == KWO_FILL_SOLID);
     return grey | filled_silver;
 }
 
@@ -137,13 +133,13 @@ char* put_arrow(char* at, int32_t x, int32_t y, int32_t t, char letter, int32_t 
 
 char* write_rect(char* at, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m,
                  int32_t fill_mode, uint32_t colour, int32_t n) {
-    if (x1 > RECT_MAX_LEFT) {
+    if (x1 > KWO_RECT_MAX_LEFT) {
         return at;
     }
     const int32_t dx = x2 - x1;
     const int32_t dy = y2 - y1;
     if (dy > m && dx > m) {
-        if ((fill_mode == FILL_SOLID) & (colour == COLOUR_WHITE)) {
+        if ((fill_mode == KWO_FILL_SOLID) & (colour == KWO_COLOUR_WHITE)) {
             return at;
         }
         return put_box(at, to_page_x(x1), to_page_y(y1), to_page_extent(dx), to_page_extent(dy),
