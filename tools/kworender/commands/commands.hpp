@@ -27,7 +27,4 @@ void add_preview_command(CLI::App& app);
 void add_diff_command(CLI::App& app);
 void add_view_command(CLI::App& app);
 
-// The document `render FILE FORM...` writes (every form when none are named), as text.
-std::string rendered_document(const std::string& path, const std::vector<std::string>& forms);
-
 } // namespace kworender
