@@ -183,7 +183,7 @@ TEST(CheckCommand, WarnsOfWhatAHostMostLikelyGotWrong) {
 // tool would have.
 int preview(std::vector<std::string> args) {
     CLI::App app;
-    add_preview_command(app);
+    add_commands(app);
     args.insert(args.begin(), "preview");
     std::reverse(args.begin(), args.end()); // CLI11 takes the arguments last first
     try {
