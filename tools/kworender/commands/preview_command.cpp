@@ -6,6 +6,7 @@
 #include "document/read_errors.hpp"
 #include "document_input.hpp"
 #include "io/atomic_output.hpp"
+#include "io/counted.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
@@ -68,10 +69,9 @@ document::Page checked_page(const PreviewRequest& request) {
         throw io::ToolError(name + ": " + document::read_error_message(*chosen.read.error));
     }
     if (!chosen.page) {
-        const std::size_t pages = chosen.page_count;
         throw io::ToolError(name + ": no page " + std::to_string(request.page) +
-                            " (the document has " + std::to_string(pages) +
-                            (pages == 1 ? " page)" : " pages)"));
+                            " (the document has " +
+                            io::counted(chosen.page_count, "page", "pages") + ")");
     }
     return std::move(*chosen.page);
 }

@@ -1,15 +1,11 @@
 #include "document_check.hpp"
 
 #include "document_format.hpp"
+#include "io/counted.hpp"
 
 namespace kworender::document {
-namespace {
 
-std::string counted(std::size_t count, const char* singular, const char* plural) {
-    return std::to_string(count) + ' ' + (count == 1 ? singular : plural);
-}
-
-} // namespace
+using io::counted;
 
 DocumentVisitor tally_visitor(DocumentTally& tally) {
     return {[&tally](std::optional<int32_t> number) { tally.count_page(number); },

@@ -3,6 +3,7 @@
 #include "document/document_numbers.hpp"
 #include "document/element_description.hpp"
 #include "document_format.hpp"
+#include "io/counted.hpp"
 #include "line_cursor.hpp"
 #include "sequence_match.hpp"
 
@@ -228,7 +229,7 @@ std::string page_number_text(const std::optional<int32_t>& number) {
 }
 
 std::string element_count(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " element" : " elements");
+    return io::counted(count, "element", "elements");
 }
 
 void compare_frame(const Document& from, const Document& to, std::vector<std::string>& out) {
@@ -332,13 +333,12 @@ std::string difference_summary(const DocumentDifference& difference, const Docum
             elements += page.elements.size();
         }
         const std::size_t pages = new_document.pages.size();
-        return "no differences (" + std::to_string(pages) + (pages == 1 ? " page, " : " pages, ") +
+        return "no differences (" + io::counted(pages, "page", "pages") + ", " +
                element_count(elements) + ')';
     }
-    return std::to_string(total) + (total == 1 ? " difference: " : " differences: ") +
-           std::to_string(counts[0]) + (counts[0] == 1 ? " element" : " elements") + " changed, " +
-           std::to_string(counts[1]) + " removed, " + std::to_string(counts[2]) + " added, " +
-           std::to_string(other) + " other";
+    return io::counted(total, "difference", "differences") + ": " + element_count(counts[0]) +
+           " changed, " + std::to_string(counts[1]) + " removed, " + std::to_string(counts[2]) +
+           " added, " + std::to_string(other) + " other";
 }
 
 } // namespace kworender::document

@@ -1,5 +1,6 @@
 #include "form_file_reader.hpp"
 
+#include "io/counted.hpp"
 #include "io/input.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/stream.hpp"
@@ -46,7 +47,7 @@ std::optional<std::string> check_fixed_record(std::span<const uint8_t> record,
 }
 
 std::string byte_count(uint64_t n) {
-    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+    return io::counted(n, "byte", "bytes");
 }
 
 int seek_to(std::FILE* file, uint64_t offset) {
@@ -261,9 +262,9 @@ CheckedFormFile decode_form_file(FormBytes bytes) {
     }
     const uint64_t needed = form_format::streams_begin(count);
     if (bytes.read(needed - 1, 1).empty()) {
-        throw io::FormatError("the directory of " + std::to_string(count) +
-                              (count == 1 ? " entry needs " : " entries needs ") +
-                              byte_count(needed) + ", the file has " + byte_count(bytes.size()));
+        throw io::FormatError("the directory of " + io::counted(count, "entry", "entries") +
+                              " needs " + byte_count(needed) + ", the file has " +
+                              byte_count(bytes.size()));
     }
     std::vector<FormDirEntry> directory;
     directory.reserve(count);

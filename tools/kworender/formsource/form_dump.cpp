@@ -2,6 +2,7 @@
 
 #include "formsource/source_lexer.hpp"
 #include "formsource/source_numbers.hpp"
+#include "io/counted.hpp"
 #include "io/quoted_bytes.hpp"
 #include "rich_text_blocks.hpp"
 
@@ -144,8 +145,7 @@ std::vector<std::string> choose_labels(const std::vector<const formfile::FormDir
 }
 
 void write_header(std::string& out, std::size_t forms) {
-    out += "header" + offset_comment(0) + ", " + std::to_string(forms) +
-           (forms == 1 ? " form\n" : " forms\n");
+    out += "header" + offset_comment(0) + ", " + io::counted(forms, "form", "forms") + '\n';
 }
 
 // The entry line; a label that is not the name itself is given with form=, and an entry
