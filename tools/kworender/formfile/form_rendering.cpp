@@ -19,9 +19,9 @@ namespace {
 // The forms of a form file a document is rendered from, named and in order, not yet walked.
 struct ChosenForms {
     io::FormFileInput input;
-    CheckedFormFile file;
+    DecodedFormFile file;
     FirstOfNames first;
-    std::vector<const FormDirEntry*> forms;
+    std::vector<const DirectoryEntry*> forms;
 
     ChosenForms(const std::string& path, const std::vector<std::string>& names)
         : input(path), file(load_form_file(input.path(), input.name())),
@@ -35,7 +35,7 @@ struct ChosenForms {
 std::optional<std::size_t> write_document(std::FILE* out, const ChosenForms& chosen,
                                           const DocumentFrame& frame) {
     const int envelope = frame.envelope ? 1 : 0;
-    const std::vector<const FormDirEntry*>& forms = chosen.forms;
+    const std::vector<const DirectoryEntry*>& forms = chosen.forms;
     KWO_WriteHeader(envelope, out, static_cast<int>(forms.size()), frame.title.c_str(),
                     frame.language.c_str(), frame.user_guid.c_str(), frame.password_guid.c_str());
     for (std::size_t index = 0; index < forms.size(); ++index) {
