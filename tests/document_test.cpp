@@ -1,6 +1,6 @@
 #include "capture.hpp"
 
-#include "writer/document.hpp"
+#include "writer/document_frame.hpp"
 
 #include "KWORenderMgmt.h"
 

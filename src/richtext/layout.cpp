@@ -10,7 +10,7 @@
 #include "writer/byte_buffer.hpp"
 #include "writer/export_guard.hpp"
 #include "writer/field_number.hpp"
-#include "writer/layout_values.hpp"
+#include "writer/parameter_values.hpp"
 #include "writer/text_element.hpp"
 #include "writer/text_lines.hpp"
 #include "writer/word_bytes.hpp"

@@ -4,9 +4,9 @@
 #include "block_writer.hpp"
 #include "export_guard.hpp"
 #include "field_number.hpp"
-#include "layout_values.hpp"
 #include "line_words.hpp"
 #include "page_mapping.hpp"
+#include "parameter_values.hpp"
 
 #include "KWORenderMgmt.h"
 

@@ -1,7 +1,7 @@
 #include "text_element.hpp"
 
 #include "block_writer.hpp"
-#include "layout_values.hpp"
+#include "parameter_values.hpp"
 #include "text_lines.hpp"
 
 namespace kwo {

@@ -5,9 +5,9 @@
 #include "block_writer.hpp"
 #include "call_output.hpp"
 #include "digit_pairs.hpp"
-#include "layout_values.hpp"
 #include "line_words.hpp"
 #include "page_mapping.hpp"
+#include "parameter_values.hpp"
 #include "string_forms.hpp"
 #include "text_element.hpp"
 

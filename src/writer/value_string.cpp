@@ -1,7 +1,7 @@
 // Value strings: one TEXT element whose attribute, style and offset follow the value kind.
 #include "export_guard.hpp"
 #include "field_number.hpp"
-#include "layout_values.hpp"
+#include "parameter_values.hpp"
 #include "text_element.hpp"
 #include "text_lines.hpp"
 
