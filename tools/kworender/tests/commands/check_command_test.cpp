@@ -4,7 +4,7 @@
 #include "commands/preview_command.hpp"
 
 #include "io/tool_error.hpp"
-#include "library_documents.hpp"
+#include "tests/document/library_documents.hpp"
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
