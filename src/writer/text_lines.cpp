@@ -1,9 +1,6 @@
-// The parts of a TEXT element's lines that are not inline: the label rule's walk and a number
-// in the rare form, both declared in text_lines.hpp.
+// The part of a TEXT element's lines that is not inline: the label rule's walk, declared in
+// text_lines.hpp.
 #include "text_lines.hpp"
-
-#include <charconv>
-#include <cstring>
 
 namespace kwo {
 
@@ -23,21 +20,6 @@ int32_t label_attribute(std::string_view text, int32_t attribute) noexcept {
         return attribute;
     }
     return toggled ? ATTRIBUTE_PLAIN : ATTRIBUTE_BOLD;
-}
-
-char* text_lines::put_any_number(char* at, int32_t value, int min_digits) noexcept {
-    constexpr int MAX_INT_DIGITS = 11; // "-2147483648"
-    char* end = std::to_chars(at, at + MAX_INT_DIGITS, value).ptr;
-    const auto length = end - at;
-    if (length >= min_digits) {
-        return end;
-    }
-    // Zeros go between the sign and the digits (-5 gives -005): the digits move right.
-    const std::ptrdiff_t sign = value < 0 ? 1 : 0;
-    const std::ptrdiff_t zeros = min_digits - length;
-    std::memmove(at + sign + zeros, at + sign, static_cast<std::size_t>(length - sign));
-    std::memset(at + sign, '0', static_cast<std::size_t>(zeros));
-    return at + min_digits;
 }
 
 } // namespace kwo

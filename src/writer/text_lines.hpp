@@ -67,10 +67,6 @@ namespace text_lines {
 // four bytes ("\n.X ").
 using LineKey = char[5];
 
-// Any value, zero-filled as printf's "%0*d" fills it (the sign counts as a character). Rare:
-// a position off the page or a field number past 9999.
-char* put_any_number(char* at, int32_t value, int min_digits) noexcept;
-
 // key and value, zero-filled to min_digits (at most 4). A value below 10000 is written as
 // four digits ending where its kept digits end, with no jump on its digit count (random
 // positions would mispredict it); the key, stored after them, covers the leading zeros. The
@@ -80,7 +76,8 @@ inline char* put_keyed_number(char* at, const LineKey& key, int32_t value,
                               int min_digits) noexcept {
     if (static_cast<uint32_t>(value) >= 10000) {
         std::memcpy(at, key, 4);
-        return put_any_number(at + 4, value, min_digits);
+        // A position off the page or a field number past 9999: rare.
+        return LineWriter::put_number(at + 4, value, min_digits);
     }
     const auto v = static_cast<uint32_t>(value);
     const uint32_t four = line_words::four_digits(v);
