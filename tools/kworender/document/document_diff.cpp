@@ -37,6 +37,13 @@ std::string changed_fields(const Element& from, const Element& to) {
     return text;
 }
 
+uint64_t hashed(int32_t value) {
+    return static_cast<uint32_t>(value);
+}
+uint64_t hashed(const std::string& bytes) {
+    return std::hash<std::string>{}(bytes);
+}
+
 // A hash of every field but the number.
 uint64_t content_hash(const Element& element) {
     uint64_t hash = 0x9E3779B97F4A7C15u * (element.index() + 1);
@@ -47,16 +54,8 @@ uint64_t content_hash(const Element& element) {
     std::visit(
         [&](const auto& each) {
             using Kind = std::decay_t<decltype(each)>;
-            format::for_each_value_but_number<Kind>([&](const auto& property) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(property)>,
-                                             format::StringProperty<Kind>>) {
-                    mix(std::hash<std::string>{}(each.*property.member));
-                } else if (property.kind == format::PropertyKind::number) {
-                    mix(static_cast<uint32_t>(each.*property.number));
-                } else {
-                    mix(static_cast<unsigned char>(each.*property.letter));
-                }
-            });
+            format::for_each_value_but_number<Kind>(
+                [&](const auto& property) { mix(hashed(format::value_of(each, property))); });
         },
         element);
     return hash;

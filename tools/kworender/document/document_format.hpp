@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -176,6 +177,17 @@ constexpr void for_each_value_but_number(Each&& each) {
     for (const StringProperty<Kind>& string : kind_format.strings) {
         each(string);
     }
+}
+
+// What a line of the element holds: a number, a letter (as its byte), or a string's bytes.
+template <typename Kind>
+constexpr int32_t value_of(const Kind& element, const Property<Kind>& property) {
+    return property.kind == PropertyKind::letter ? element.*property.letter
+                                                 : element.*property.number;
+}
+template <typename Kind>
+constexpr const std::string& value_of(const Kind& element, const StringProperty<Kind>& property) {
+    return element.*property.member;
 }
 
 } // namespace kworender::document::format

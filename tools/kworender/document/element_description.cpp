@@ -55,14 +55,8 @@ bool equal_but_number(const Element& a, const Element& b) {
             const Kind& other = std::get<Kind>(b);
             bool equal = true;
             format::for_each_value_but_number<Kind>([&](const auto& property) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(property)>,
-                                             format::StringProperty<Kind>>) {
-                    equal = equal && each.*property.member == other.*property.member;
-                } else if (property.kind == format::PropertyKind::number) {
-                    equal = equal && each.*property.number == other.*property.number;
-                } else {
-                    equal = equal && each.*property.letter == other.*property.letter;
-                }
+                equal =
+                    equal && format::value_of(each, property) == format::value_of(other, property);
             });
             return equal;
         },
