@@ -1,3 +1,5 @@
+// Rendering a form file to a document: the forms chosen, the library called for each page,
+// and the walk of the streams that says why it refused one.
 #include "form_rendering.hpp"
 
 #include "form_choice.hpp"
