@@ -23,8 +23,8 @@ constexpr int32_t SHADE_GREY = 5;
 // Worked out without a jump, since a host's colours and fill modes vary from call to call and a
 // mispredicted jump costs as much as writing a line.
 bool box_shaded(uint32_t colour, int32_t fill_mode) {
-    const bool grey =
-        (colour == 0x0A0A0A) | (colour == 0xA0A0A0) | (colour == 0xCECECE) | (colour == 0xDFDFDF);
+    const bool grey = (colour == KWO_COLOUR_SHADE_0A) | (colour == KWO_COLOUR_SHADE_A0) |
+                      (colour == KWO_COLOUR_SHADE_CE) | (colour == KWO_COLOUR_SHADE_DF);
     const bool filled_silver = (colour == KWO_COLOUR_SILVER) & (fill_mode == KWO_FILL_SOLID);
     return grey | filled_silver;
 }
@@ -163,6 +163,8 @@ char* write_rect(char* at, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
 char* write_arrow(char* at, int32_t x, int32_t y1, int32_t y2, int32_t direction, int32_t n) {
     // The ".O" letter of each direction; any other has none and writes nothing.
     constexpr char LETTERS[] = {'R', 'L', 'D', 'U'};
+    static_assert(LETTERS[KWO_ARROW_RIGHT] == 'R' && LETTERS[KWO_ARROW_LEFT] == 'L' &&
+                  LETTERS[KWO_ARROW_DOWN] == 'D' && LETTERS[KWO_ARROW_UP] == 'U');
     if (static_cast<uint32_t>(direction) >= std::size(LETTERS)) {
         return at;
     }
