@@ -26,7 +26,7 @@ using namespace kworender::io;
 
 // A form file rejected by its header or directory checks is a fine outcome; anything else
 // thrown is a fault and reaches libFuzzer as a crash.
-std::optional<CheckedFormFile> decode_or_reject(const Bytes& bytes) {
+std::optional<DecodedFormFile> decode_or_reject(const Bytes& bytes) {
     try {
         return decode_form_file(FormBytes(bytes));
     } catch (const FormatError&) {
@@ -34,7 +34,7 @@ std::optional<CheckedFormFile> decode_or_reject(const Bytes& bytes) {
     }
 }
 
-void check_round_trip(const CheckedFormFile& file, const Bytes& bytes) {
+void check_round_trip(const DecodedFormFile& file, const Bytes& bytes) {
     list_form_file(file);
     const Dump dump = dump_form_file(file);
     Bytes rebuilt;
@@ -44,14 +44,14 @@ void check_round_trip(const CheckedFormFile& file, const Bytes& bytes) {
         kwo_fuzz::contract_violated("a dump builds", error.what());
     }
     kwo_fuzz::require(rebuilt == bytes, "a dump builds back to the same bytes");
-    for (const FormDirEntry& entry : file.directory) {
+    for (const DirectoryEntry& entry : file.directory) {
         dump_one_form(file, entry);
     }
 }
 
 constexpr std::size_t AGREEMENT_FORMS = 8;
 
-void check_agreement(const std::optional<CheckedFormFile>& file, const Bytes& bytes) {
+void check_agreement(const std::optional<DecodedFormFile>& file, const Bytes& bytes) {
     static const kwo_test::TempDir directory; // removed when the process exits normally
     const std::string path = directory.write("form.vxo", std::string(bytes.begin(), bytes.end()));
     std::vector<std::string> names{"\x01 no such form"};
@@ -73,7 +73,7 @@ void check_agreement(const std::optional<CheckedFormFile>& file, const Bytes& by
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Bytes bytes(data, data + size);
     if (size > 0 && data[0] == 0) {
-        const std::optional<CheckedFormFile> file = decode_or_reject(bytes);
+        const std::optional<DecodedFormFile> file = decode_or_reject(bytes);
         if (file) {
             check_round_trip(*file, bytes);
         }
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } catch (const FormatError&) {
         return 0; // a source error, reported with its line by the tool
     }
-    const std::optional<CheckedFormFile> file = decode_or_reject(built);
+    const std::optional<DecodedFormFile> file = decode_or_reject(built);
     if (file) {
         check_round_trip(*file, built);
     }

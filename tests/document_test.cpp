@@ -1,6 +1,6 @@
 #include "capture.hpp"
 
-#include "writer/document.hpp"
+#include "writer/document_frame.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -39,107 +39,75 @@ std::string fixed_blocks(std::string_view s_line, std::string_view l_line,
                   p_line});
 }
 
-TEST(Header, PlainModeStartsWithTheFormInformation) {
-    Capture capture;
-    int result = KWO_WriteHeader(0, capture.out(), 3, "Form A", "EN", "guid-u", "guid-p");
-    EXPECT_EQ(capture.text(), fixed_blocks(".S Form A", ".L EN", ".P 3"));
-    EXPECT_EQ(result, 5); // ".P 3\n"
+// The lines the envelope opens with, around the two GUIDs as they are written.
+std::string envelope_head(std::string_view user, std::string_view password) {
+    return lines({"<KWOFILE>", "\t<userGUID>" + std::string(user) + "</userGUID>",
+                  "\t<passwordGUID>" + std::string(password) + "</passwordGUID>", "\t<DATA>"});
 }
 
-TEST(Header, EmptyStringsAndNegativePage) {
-    Capture capture;
-    int result = KWO_WriteHeader(0, capture.out(), -7, "", "", "", "");
-    EXPECT_EQ(capture.text(), fixed_blocks(".S ", ".L ", ".P -7"));
-    EXPECT_EQ(result, 6);
-}
-
-TEST(Header, EnvelopeWrapsTheGuids) {
-    Capture capture;
-    int result = KWO_WriteHeader(1, capture.out(), 12, "S", "L", "{U-1}", "{P-2}");
-    EXPECT_EQ(capture.text(), lines({"<KWOFILE>", "\t<userGUID>{U-1}</userGUID>",
-                                     "\t<passwordGUID>{P-2}</passwordGUID>", "\t<DATA>"}) +
-                                  fixed_blocks(".S S", ".L L", ".P 12"));
-    EXPECT_EQ(result, 6);
-}
-
-TEST(Header, EnvelopeWithEmptyGuids) {
-    Capture capture;
-    KWO_WriteHeader(-1, capture.out(), 1, "", "", "", "");
-    EXPECT_EQ(capture.text(), lines({"<KWOFILE>", "\t<userGUID></userGUID>",
-                                     "\t<passwordGUID></passwordGUID>", "\t<DATA>"}) +
-                                  fixed_blocks(".S ", ".L ", ".P 1"));
-}
-
-TEST(Header, FlagIsReadOnItsLow16Bits) {
-    Capture plain;
-    Capture high_bit_only;
-    KWO_WriteHeader(0, plain.out(), 1, "s", "l", "u", "p");
-    KWO_WriteHeader(0x10000, high_bit_only.out(), 1, "s", "l", "u", "p");
-    EXPECT_EQ(high_bit_only.text(), plain.text());
-}
-
-TEST(Header, GuidsAreNotReadInPlainMode) {
-    Capture capture;
-    KWO_WriteHeader(0, capture.out(), 1, "s", "l", nullptr, nullptr);
-    EXPECT_EQ(capture.text(), fixed_blocks(".S s", ".L l", ".P 1"));
-}
-
-TEST(Header, EnvelopeEscapesCallerStringsForXml) {
-    Capture capture;
-    KWO_WriteHeader(1, capture.out(), 1, "A&B <x>", "\"q\" 'a'", "<u&>", "p\"'");
-    EXPECT_EQ(capture.text(),
-              lines({"<KWOFILE>", "\t<userGUID>&lt;u&amp;&gt;</userGUID>",
-                     "\t<passwordGUID>p&quot;&apos;</passwordGUID>", "\t<DATA>"}) +
-                  fixed_blocks(".S A&amp;B &lt;x&gt;", ".L &quot;q&quot; &apos;a&apos;", ".P 1"));
-}
-
-TEST(Header, PlainModeWritesCallerStringsAsGiven) {
-    Capture capture;
-    KWO_WriteHeader(0, capture.out(), 1, "A&B <x>", "\"q\" 'a'", "", "");
-    EXPECT_EQ(capture.text(), fixed_blocks(".S A&B <x>", ".L \"q\" 'a'", ".P 1"));
-}
-
-TEST(Header, LineBreaksInCallerStringsBecomeSpaces) {
-    Capture plain;
-    KWO_WriteHeader(0, plain.out(), 1, "one\ntwo", "a\r\nb", "", "");
-    EXPECT_EQ(plain.text(), fixed_blocks(".S one two", ".L a  b", ".P 1"));
-
-    Capture envelope;
-    KWO_WriteHeader(1, envelope.out(), 1, "x\ny", "z", "u\r1", "p\n2");
-    EXPECT_EQ(envelope.text(), lines({"<KWOFILE>", "\t<userGUID>u 1</userGUID>",
-                                      "\t<passwordGUID>p 2</passwordGUID>", "\t<DATA>"}) +
-                                   fixed_blocks(".S x y", ".L z", ".P 1"));
-}
-
-TEST(Header, ControlBytesBecomeSpacesInTheEnvelopeOnly) {
-    Capture plain;
-    KWO_WriteHeader(0, plain.out(), 1,
-                    "a\x01\x1F"
-                    "b",
-                    "\x0C\t", "\x02", "\x03");
-    EXPECT_EQ(plain.text(), fixed_blocks(".S a\x01\x1F"
-                                         "b",
-                                         ".L \x0C\t", ".P 1"));
-
-    Capture envelope;
-    KWO_WriteHeader(1, envelope.out(), 1,
-                    "a\x01\x1F"
-                    "b",
-                    "\x0C\t",
-                    "{1\x0E"
-                    "2}",
-                    "\x81\x1B");
-    EXPECT_EQ(envelope.text(), lines({"<KWOFILE>", "\t<userGUID>{1 2}</userGUID>",
-                                      "\t<passwordGUID>\x81 </passwordGUID>", "\t<DATA>"}) +
-                                   fixed_blocks(".S a  b", ".L  \t", ".P 1"));
-}
-
-TEST(Header, NullStringsCountAsEmpty) {
-    Capture capture;
-    KWO_WriteHeader(1, capture.out(), 1, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(capture.text(), lines({"<KWOFILE>", "\t<userGUID></userGUID>",
-                                     "\t<passwordGUID></passwordGUID>", "\t<DATA>"}) +
-                                  fixed_blocks(".S ", ".L ", ".P 1"));
+// Each call's whole output, and its result: the bytes of the last line written, ".P" and its
+// line feed.
+TEST(Header, Table) {
+    struct Case {
+        const char* what;
+        int xml_envelope;
+        int pages;
+        const char* title;
+        const char* language;
+        const char* user;
+        const char* password;
+        std::string head; // envelope_head, or nothing in plain mode
+        std::string s_line;
+        std::string l_line;
+        std::string p_line;
+    };
+    const Case cases[] = {
+        {"plain mode starts with the form information", 0, 3, "Form A", "EN", "guid-u", "guid-p",
+         "", ".S Form A", ".L EN", ".P 3"},
+        {"empty strings and a negative page count", 0, -7, "", "", "", "", "", ".S ", ".L ",
+         ".P -7"},
+        {"the envelope wraps the GUIDs", 1, 12, "S", "L", "{U-1}", "{P-2}",
+         envelope_head("{U-1}", "{P-2}"), ".S S", ".L L", ".P 12"},
+        {"an envelope with empty GUIDs", -1, 1, "", "", "", "", envelope_head("", ""), ".S ", ".L ",
+         ".P 1"},
+        {"the flag is read on its low 16 bits", 0x10000, 1, "s", "l", "u", "p", "", ".S s", ".L l",
+         ".P 1"},
+        {"GUIDs are not read in plain mode", 0, 1, "s", "l", nullptr, nullptr, "", ".S s", ".L l",
+         ".P 1"},
+        {"the envelope escapes caller strings for XML", 1, 1, "A&B <x>", "\"q\" 'a'", "<u&>",
+         "p\"'", envelope_head("&lt;u&amp;&gt;", "p&quot;&apos;"), ".S A&amp;B &lt;x&gt;",
+         ".L &quot;q&quot; &apos;a&apos;", ".P 1"},
+        {"plain mode writes caller strings as given", 0, 1, "A&B <x>", "\"q\" 'a'", "", "", "",
+         ".S A&B <x>", ".L \"q\" 'a'", ".P 1"},
+        {"line breaks become spaces in plain mode", 0, 1, "one\ntwo", "a\r\nb", "", "", "",
+         ".S one two", ".L a  b", ".P 1"},
+        {"line breaks become spaces in the envelope", 1, 1, "x\ny", "z", "u\r1", "p\n2",
+         envelope_head("u 1", "p 2"), ".S x y", ".L z", ".P 1"},
+        {"control bytes stay in plain mode", 0, 1,
+         "a\x01\x1F"
+         "b",
+         "\x0C\t", "\x02", "\x03", "",
+         ".S a\x01\x1F"
+         "b",
+         ".L \x0C\t", ".P 1"},
+        {"control bytes become spaces in the envelope", 1, 1,
+         "a\x01\x1F"
+         "b",
+         "\x0C\t",
+         "{1\x0E"
+         "2}",
+         "\x81\x1B", envelope_head("{1 2}", "\x81 "), ".S a  b", ".L  \t", ".P 1"},
+        {"null strings count as empty", 1, 1, nullptr, nullptr, nullptr, nullptr,
+         envelope_head("", ""), ".S ", ".L ", ".P 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Capture capture;
+        const int result = KWO_WriteHeader(c.xml_envelope, capture.out(), c.pages, c.title,
+                                           c.language, c.user, c.password);
+        EXPECT_EQ(capture.text(), c.head + fixed_blocks(c.s_line, c.l_line, c.p_line));
+        EXPECT_EQ(result, static_cast<int>(c.p_line.size() + 1));
+    }
 }
 
 TEST(End, PlainAndEnvelope) {

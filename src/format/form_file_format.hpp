@@ -82,6 +82,7 @@ namespace record_header {
 inline constexpr Field type{"type", 0, 1, FieldKind::number};
 inline constexpr Field revision{"revision", 1, 1, FieldKind::number};
 inline constexpr Field length{"length", 2, 2, FieldKind::number};
+inline constexpr std::array<Field, 3> FIELDS{type, revision, length};
 inline constexpr std::size_t SIZE = 4;
 } // namespace record_header
 

@@ -6,7 +6,7 @@
 
 #include "richtext/layout.hpp"
 #include "writer/call_output.hpp"
-#include "writer/document.hpp"
+#include "writer/document_frame.hpp"
 #include "writer/export_guard.hpp"
 #include "writer/field_number.hpp"
 #include "writer/shapes.hpp"

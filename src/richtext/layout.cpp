@@ -10,7 +10,7 @@
 #include "writer/byte_buffer.hpp"
 #include "writer/export_guard.hpp"
 #include "writer/field_number.hpp"
-#include "writer/layout_values.hpp"
+#include "writer/parameter_values.hpp"
 #include "writer/text_element.hpp"
 #include "writer/text_lines.hpp"
 #include "writer/word_bytes.hpp"
@@ -23,15 +23,8 @@ namespace kwo {
 namespace {
 
 constexpr int32_t ATTRIBUTE_MASK = 0x41;
-constexpr uint8_t TAB = 0x09;
 constexpr int32_t DEFAULT_TAB = 720;
 constexpr int32_t TAB_OVERFLOW_STEP = 200;
-constexpr int32_t SIZE_SMALL = 6;
-constexpr int32_t SIZE_SWITCHED = 7;
-constexpr int32_t SIZE_NORMAL = 8;
-constexpr int32_t SIZE_NINE = 9;
-constexpr int32_t SIZE_EIGHTEEN = 18;
-constexpr int32_t SIZE_SWITCH_THRESHOLD = 2;
 constexpr int32_t BASE_SHIFT = 200;
 
 using PendingText = ByteBuffer<256>;
@@ -42,10 +35,10 @@ constexpr int32_t add_wrapping(int32_t a, int32_t b) {
 }
 
 constexpr int32_t line_height(int32_t size) {
-    if (size == SIZE_SMALL) {
+    if (size == KWO_SIZE_SMALL) {
         return 100;
     }
-    if (size == SIZE_SWITCHED || size == SIZE_NORMAL) {
+    if (size == KWO_SIZE_SWITCHED || size == KWO_SIZE_NORMAL) {
         return 140;
     }
     return 200;
@@ -102,96 +95,97 @@ struct RichTextLayout {
 
 // Both writers of a run take the element's writer inline ("flatten"): it is the whole of their
 // work, and a call with its eight arguments costs about one per cent of a rich text string.
-[[gnu::flatten]] void write_pending_run(const RichTextLayout& s) {
-    emit_text_run(s.pending_x, s.pending_y, s.pending.size, s.first.attribute, s.n,
-                  s.pending_text.view(), s.xml_envelope, s.out);
+[[gnu::flatten]] void write_pending_run(const RichTextLayout& state) {
+    emit_text_run(state.pending_x, state.pending_y, state.pending.size, state.first.attribute,
+                  state.n, state.pending_text.view(), state.xml_envelope, state.out);
 }
 
-void flush(RichTextLayout& s) {
-    write_pending_run(s);
-    s.next_y = add_wrapping(s.base_y, s.advance);
-    s.next_x = add_wrapping(s.x, s.tab_offset);
-    s.tab_split = false;
-    s.first.attribute = s.pending.attribute = s.current.attribute;
-    s.pending_text.clear();
+void flush(RichTextLayout& state) {
+    write_pending_run(state);
+    state.next_y = add_wrapping(state.base_y, state.advance);
+    state.next_x = add_wrapping(state.x, state.tab_offset);
+    state.tab_split = false;
+    state.first.attribute = state.pending.attribute = state.current.attribute;
+    state.pending_text.clear();
 }
 
 // The size rules; returns the size that chooses the line height.
-int32_t apply_size_rules(RichTextLayout& s) {
-    const int32_t v = s.active->size;
-    if (v == SIZE_NINE) {
-        s.pending.size = s.current.size = SIZE_NORMAL;
-        return SIZE_NORMAL;
+int32_t apply_size_rules(RichTextLayout& state) {
+    const int32_t v = state.active->size;
+    if (v == KWO_SIZE_NINE) {
+        state.pending.size = state.current.size = KWO_SIZE_NORMAL;
+        return KWO_SIZE_NORMAL;
     }
-    if (v == SIZE_EIGHTEEN) {
+    if (v == KWO_SIZE_TITLE) {
         // current keeps 18 until another 'p' code, so every such block moves the base again.
-        s.base_y = add_wrapping(s.base_y, BASE_SHIFT);
-        return s.current.size;
+        state.base_y = add_wrapping(state.base_y, BASE_SHIFT);
+        return state.current.size;
     }
-    if (s.first.size == SIZE_SWITCHED && s.size_switch > SIZE_SWITCH_THRESHOLD) {
+    if (state.first.size == KWO_SIZE_SWITCHED && state.size_switch >= KWO_SIZE_SWITCH_ON) {
         // A one-byte run pending (a mark counts) keeps the normal size.
-        const int32_t size = s.pending_text.size() == 1 ? SIZE_NORMAL : SIZE_SMALL;
-        s.pending.size = s.current.size = size;
+        const int32_t size = state.pending_text.size() == 1 ? KWO_SIZE_NORMAL : KWO_SIZE_SMALL;
+        state.pending.size = state.current.size = size;
         return size;
     }
-    return s.current.size;
+    return state.current.size;
 }
 
 // What a block does to the pending run before its own text joins it.
-void apply_block_to_pending_run(RichTextLayout& s, int32_t g) {
-    if (s.current.line != s.pending.line) {
-        s.tab_index = 0;
-        s.advance = (s.current.line - s.first.line) * line_height(g);
-        flush(s);
-    } else if (s.tab_split) {
-        flush(s);
-    } else if (s.current.attribute != s.pending.attribute) {
-        s.pending_text.push_back(TOGGLE_MARK);
+void apply_block_to_pending_run(RichTextLayout& state, int32_t g) {
+    if (state.current.line != state.pending.line) {
+        state.tab_index = 0;
+        state.advance = (state.current.line - state.first.line) * line_height(g);
+        flush(state);
+    } else if (state.tab_split) {
+        flush(state);
+    } else if (state.current.attribute != state.pending.attribute) {
+        state.pending_text.push_back(TOGGLE_MARK);
     }
 }
 
 // After the first block its values become the current ones for the rest of the string.
-void finish_first_block(RichTextLayout& s) {
-    s.current.t_value = s.first.t_value;
-    s.current.font = s.first.font;
-    s.current.tab_count = s.first.tab_count;
-    s.current.attribute = s.first.attribute;
-    s.current.line = s.first.line;
-    s.next_x = s.x;
-    s.next_y = s.base_y;
-    if (s.current.size == 0) {
-        s.current.size = s.first.size;
+void finish_first_block(RichTextLayout& state) {
+    state.current.t_value = state.first.t_value;
+    state.current.font = state.first.font;
+    state.current.tab_count = state.first.tab_count;
+    state.current.attribute = state.first.attribute;
+    state.current.line = state.first.line;
+    state.next_x = state.x;
+    state.next_y = state.base_y;
+    if (state.current.size == 0) {
+        state.current.size = state.first.size;
     }
-    s.active = &s.current;
+    state.active = &state.current;
 }
 
 // A tab that ends a block's text moves to the next tab stop. last_byte is the pending run's
 // last byte.
-void apply_trailing_tab(RichTextLayout& s, uint8_t last_byte) {
+void apply_trailing_tab(RichTextLayout& state, uint8_t last_byte) {
     // The byte first: it is in a register, and only a tab leads on (a run that ends in one is
     // never empty).
-    if (last_byte != TAB || s.pending_text.empty()) {
+    if (last_byte != KWO_RT_TAB || state.pending_text.empty()) {
         return;
     }
-    s.pending_text.pop_back();
-    ++s.tab_index;
+    state.pending_text.pop_back();
+    ++state.tab_index;
     // Only the first block's count bounds the stops; past the last one, every tab goes to
     // the last stop plus a step.
-    if (s.tab_index <= s.first.tab_count) {
-        s.tab_offset = s.tab_stops[static_cast<std::size_t>(s.tab_index)];
-    } else if (s.first.tab_count != 0) {
-        --s.tab_index;
-        s.tab_offset = s.tab_stops[static_cast<std::size_t>(s.tab_index)] + TAB_OVERFLOW_STEP;
+    if (state.tab_index <= state.first.tab_count) {
+        state.tab_offset = state.tab_stops[static_cast<std::size_t>(state.tab_index)];
+    } else if (state.first.tab_count != 0) {
+        --state.tab_index;
+        state.tab_offset =
+            state.tab_stops[static_cast<std::size_t>(state.tab_index)] + TAB_OVERFLOW_STEP;
     } else {
-        s.tab_offset = DEFAULT_TAB;
+        state.tab_offset = DEFAULT_TAB;
     }
-    if (!s.pending_text.empty() && s.pending_text.back() == TOGGLE_MARK) {
-        s.pending_text.pop_back();
+    if (!state.pending_text.empty() && state.pending_text.back() == TOGGLE_MARK) {
+        state.pending_text.pop_back();
     }
-    if (!s.pending_text.empty()) {
-        s.tab_split = true;
+    if (!state.pending_text.empty()) {
+        state.tab_split = true;
     } else {
-        s.next_x = add_wrapping(s.x, s.tab_offset);
+        state.next_x = add_wrapping(state.x, state.tab_offset);
     }
 }
 
@@ -263,14 +257,15 @@ constexpr std::size_t SHORT_TEXT = 64;
 // last byte is read from the stream when the block added any: the run was just copied, and
 // reading the copy back would wait for the copy's stores.
 
-BlockText append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, std::size_t pos) {
+BlockText append_block_text(RichTextLayout& state, std::span<const uint8_t> stream,
+                            std::size_t pos) {
     const auto rest = stream.subspan(pos);
     if (rest.size() >= SHORT_TEXT) {
         constexpr uint64_t ONES = 0x0101010101010101u;
         constexpr uint64_t HIGHS = 0x8080808080808080u;
         // The words are stored before they are tested: the bytes past the terminator are
         // left beyond the run's end, which commit sets.
-        char* at = s.pending_text.room(SHORT_TEXT);
+        char* at = state.pending_text.room(SHORT_TEXT);
         for (std::size_t k = 0; k < SHORT_TEXT; k += 8) {
             uint64_t word = 0;
             std::memcpy(&word, rest.data() + k, 8);
@@ -283,48 +278,48 @@ BlockText append_block_text(RichTextLayout& s, std::span<const uint8_t> stream, 
                 while (rest[length] != BLOCK_TERMINATOR) {
                     ++length;
                 }
-                s.pending_text.commit(at + length);
+                state.pending_text.commit(at + length);
                 const uint8_t last_byte = length != 0 ? rest[length - 1]
-                                          : s.pending_text.empty()
+                                          : state.pending_text.empty()
                                               ? uint8_t{0}
-                                              : static_cast<uint8_t>(s.pending_text.back());
+                                              : static_cast<uint8_t>(state.pending_text.back());
                 return {pos + length + 1, last_byte};
             }
         }
     }
     const std::size_t length = terminator_offset(rest);
     const bool terminated = length < rest.size();
-    copy_text(s.pending_text, rest.first(length));
+    copy_text(state.pending_text, rest.first(length));
     const uint8_t last_byte = length != 0 ? rest[length - 1]
-                              : s.pending_text.empty()
+                              : state.pending_text.empty()
                                   ? uint8_t{0}
-                                  : static_cast<uint8_t>(s.pending_text.back());
+                                  : static_cast<uint8_t>(state.pending_text.back());
     return {terminated ? pos + length + 1 : stream.size(), last_byte};
 }
 
-void lay_out(RichTextLayout& s, std::span<const uint8_t> stream) {
+void lay_out(RichTextLayout& state, std::span<const uint8_t> stream) {
     std::size_t pos = 0;
     bool first_block = true;
     while (pos < stream.size() && stream[pos] == BLOCK_DELIMITER) {
-        pos = parse_code_block(stream, pos, *s.active, s.tab_stops);
-        s.active->attribute &= ATTRIBUTE_MASK;
-        const int32_t g = apply_size_rules(s);
-        apply_block_to_pending_run(s, g);
-        const BlockText text = append_block_text(s, stream, pos);
+        pos = parse_code_block(stream, pos, *state.active, state.tab_stops);
+        state.active->attribute &= ATTRIBUTE_MASK;
+        const int32_t g = apply_size_rules(state);
+        apply_block_to_pending_run(state, g);
+        const BlockText text = append_block_text(state, stream, pos);
         pos = text.next;
         if (first_block) {
-            finish_first_block(s);
+            finish_first_block(state);
             first_block = false;
         }
-        s.pending.line = s.current.line;
-        s.pending.attribute = s.current.attribute;
-        s.pending.size = s.current.size;
-        s.pending_x = s.next_x;
-        s.pending_y = s.next_y;
-        apply_trailing_tab(s, text.last_byte);
+        state.pending.line = state.current.line;
+        state.pending.attribute = state.current.attribute;
+        state.pending.size = state.current.size;
+        state.pending_x = state.next_x;
+        state.pending_y = state.next_y;
+        apply_trailing_tab(state, text.last_byte);
     }
-    if (!s.pending_text.empty()) {
-        write_pending_run(s);
+    if (!state.pending_text.empty()) {
+        write_pending_run(state);
     }
 }
 
@@ -335,14 +330,14 @@ struct SingleRunSize {
     int32_t y;
 };
 SingleRunSize single_run_size(const RichTextCall& call, int32_t size) {
-    if (size == SIZE_NINE) {
-        return {SIZE_NORMAL, call.y};
+    if (size == KWO_SIZE_NINE) {
+        return {KWO_SIZE_NORMAL, call.y};
     }
-    if (size == SIZE_EIGHTEEN) {
+    if (size == KWO_SIZE_TITLE) {
         return {size, add_wrapping(call.y, BASE_SHIFT)};
     }
-    if (size == SIZE_SWITCHED && call.size_switch > SIZE_SWITCH_THRESHOLD) {
-        return {SIZE_SMALL, call.y};
+    if (size == KWO_SIZE_SWITCHED && call.size_switch >= KWO_SIZE_SWITCH_ON) {
+        return {KWO_SIZE_SMALL, call.y};
     }
     return {size, call.y};
 }
@@ -365,7 +360,7 @@ SingleRunSize single_run_size(const RichTextCall& call, int32_t size) {
     }
     const std::size_t size = terminator_offset(rest);
     const bool more_blocks = size + 1 < rest.size() && rest[size + 1] == BLOCK_DELIMITER;
-    if (more_blocks || (size != 0 && rest[size - 1] == TAB)) {
+    if (more_blocks || (size != 0 && rest[size - 1] == KWO_RT_TAB)) {
         return false;
     }
     const SingleRunSize run = single_run_size(call, values.size);

@@ -189,6 +189,10 @@ class LineWriter {
         return line(static_cast<std::size_t>(at + value.copy(at, value.size()) - at_));
     }
 
+    // Any number, zero-filled as printf's "%0*d" fills it (at most 11 digits): the rare
+    // number of a line, and of a TEXT element's head.
+    static char* put_number(char* at, int32_t value, int min_digits) noexcept;
+
   private:
     static constexpr std::size_t KEY_SIZE = 3; // ".K "
 
@@ -219,9 +223,6 @@ class LineWriter {
         std::memcpy(end - 2, &DIGIT_PAIRS[value % 100 * 2], 2);
         return end;
     }
-    // Any number, with its zeros.
-    static char* put_number(char* at, int32_t value, int min_digits) noexcept;
-
     BlockWriter* block_ = nullptr;
     ShortElement* element_ = nullptr;
     char* at_;

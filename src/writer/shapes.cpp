@@ -4,9 +4,9 @@
 #include "block_writer.hpp"
 #include "export_guard.hpp"
 #include "field_number.hpp"
-#include "layout_values.hpp"
 #include "line_words.hpp"
 #include "page_mapping.hpp"
+#include "parameter_values.hpp"
 
 #include "KWORenderMgmt.h"
 
@@ -16,10 +16,6 @@
 namespace kwo {
 namespace {
 
-constexpr int32_t RECT_MAX_LEFT = 10800;
-constexpr uint32_t COLOUR_WHITE = 0xFFFFFF;
-constexpr uint32_t COLOUR_SILVER = 0xC0C0C0;
-constexpr int32_t FILL_SOLID = 1;
 constexpr int32_t SHADE_NONE = 0;
 constexpr int32_t SHADE_GREY = 5;
 
@@ -27,9 +23,9 @@ constexpr int32_t SHADE_GREY = 5;
 // Worked out without a jump, since a host's colours and fill modes vary from call to call and a
 // mispredicted jump costs as much as writing a line.
 bool box_shaded(uint32_t colour, int32_t fill_mode) {
-    const bool grey =
-        (colour == 0x0A0A0A) | (colour == 0xA0A0A0) | (colour == 0xCECECE) | (colour == 0xDFDFDF);
-    const bool filled_silver = (colour == COLOUR_SILVER) & (fill_mode == FILL_SOLID);
+    const bool grey = (colour == KWO_COLOUR_SHADE_0A) | (colour == KWO_COLOUR_SHADE_A0) |
+                      (colour == KWO_COLOUR_SHADE_CE) | (colour == KWO_COLOUR_SHADE_DF);
+    const bool filled_silver = (colour == KWO_COLOUR_SILVER) & (fill_mode == KWO_FILL_SOLID);
     return grey | filled_silver;
 }
 
@@ -137,13 +133,13 @@ char* put_arrow(char* at, int32_t x, int32_t y, int32_t t, char letter, int32_t 
 
 char* write_rect(char* at, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m,
                  int32_t fill_mode, uint32_t colour, int32_t n) {
-    if (x1 > RECT_MAX_LEFT) {
+    if (x1 > KWO_RECT_MAX_LEFT) {
         return at;
     }
     const int32_t dx = x2 - x1;
     const int32_t dy = y2 - y1;
     if (dy > m && dx > m) {
-        if ((fill_mode == FILL_SOLID) & (colour == COLOUR_WHITE)) {
+        if ((fill_mode == KWO_FILL_SOLID) & (colour == KWO_COLOUR_WHITE)) {
             return at;
         }
         return put_box(at, to_page_x(x1), to_page_y(y1), to_page_extent(dx), to_page_extent(dy),
@@ -167,6 +163,8 @@ char* write_rect(char* at, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
 char* write_arrow(char* at, int32_t x, int32_t y1, int32_t y2, int32_t direction, int32_t n) {
     // The ".O" letter of each direction; any other has none and writes nothing.
     constexpr char LETTERS[] = {'R', 'L', 'D', 'U'};
+    static_assert(LETTERS[KWO_ARROW_RIGHT] == 'R' && LETTERS[KWO_ARROW_LEFT] == 'L' &&
+                  LETTERS[KWO_ARROW_DOWN] == 'D' && LETTERS[KWO_ARROW_UP] == 'U');
     if (static_cast<uint32_t>(direction) >= std::size(LETTERS)) {
         return at;
     }

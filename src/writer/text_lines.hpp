@@ -5,9 +5,9 @@
 #include "block_writer.hpp"
 #include "call_output.hpp"
 #include "digit_pairs.hpp"
-#include "layout_values.hpp"
 #include "line_words.hpp"
 #include "page_mapping.hpp"
+#include "parameter_values.hpp"
 #include "string_forms.hpp"
 #include "text_element.hpp"
 
@@ -37,8 +37,10 @@ constexpr std::size_t escaped_text_lines_size(std::size_t text_size) {
     return 3 + text_size * MAX_ESCAPED_SIZE + 8 + 1;
 }
 
-// A run such as 12, 12a or 1b, with any marks among it, is a line label and is written bold
-// (or plain when an odd number of marks has switched it). Anything else keeps its attribute.
+// The label rule: a run that starts with a digit and goes on with digits and lowercase letters
+// a to z in any order (12, 12a, 1b, 1a2b), with any number of marks among them, is a line
+// label and is written bold, or plain when an odd number of marks has switched it. Anything
+// else keeps its attribute.
 int32_t label_attribute(std::string_view text, int32_t attribute) noexcept;
 
 // The blank test and the label rule in one: false for a run that writes nothing (empty or
@@ -65,10 +67,6 @@ namespace text_lines {
 // four bytes ("\n.X ").
 using LineKey = char[5];
 
-// Any value, zero-filled as printf's "%0*d" fills it (the sign counts as a character). Rare:
-// a position off the page or a field number past 9999.
-char* put_any_number(char* at, int32_t value, int min_digits) noexcept;
-
 // key and value, zero-filled to min_digits (at most 4). A value below 10000 is written as
 // four digits ending where its kept digits end, with no jump on its digit count (random
 // positions would mispredict it); the key, stored after them, covers the leading zeros. The
@@ -78,7 +76,8 @@ inline char* put_keyed_number(char* at, const LineKey& key, int32_t value,
                               int min_digits) noexcept {
     if (static_cast<uint32_t>(value) >= 10000) {
         std::memcpy(at, key, 4);
-        return put_any_number(at + 4, value, min_digits);
+        // A position off the page or a field number past 9999: rare.
+        return LineWriter::put_number(at + 4, value, min_digits);
     }
     const auto v = static_cast<uint32_t>(value);
     const uint32_t four = line_words::four_digits(v);

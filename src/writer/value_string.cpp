@@ -1,7 +1,7 @@
 // Value strings: one TEXT element whose attribute, style and offset follow the value kind.
 #include "export_guard.hpp"
 #include "field_number.hpp"
-#include "layout_values.hpp"
+#include "parameter_values.hpp"
 #include "text_element.hpp"
 #include "text_lines.hpp"
 
@@ -14,8 +14,6 @@
 namespace kwo {
 namespace {
 
-constexpr int32_t VALUE_KIND_BOLD = 266;
-constexpr int32_t VALUE_KIND_SHIFTED = 0x2001010A;
 constexpr std::string_view VALUE_STYLE = "10CN";
 constexpr int32_t VALUE_SIZE = 8;
 
@@ -38,10 +36,15 @@ static_assert(written_as_it_is(VALUE_STYLE));
 // call output: most values are a few dozen bytes.
 constexpr std::size_t SHORT_VALUE_SIZE = 240;
 
-// The offset of VALUE_KIND_SHIFTED by variant, the last for every variant from 5 on. Looked
-// up: variants come in any order, and jumps on them would be mispredicted.
-constexpr uint32_t LAST_VARIANT = 5;
+// The offset of KWO_VALUE_SHIFTED by variant, the last for every variant from
+// KWO_SHIFT_LEFT_200 on. Looked up: variants come in any order, and jumps on them would be
+// mispredicted.
+constexpr uint32_t LAST_VARIANT = KWO_SHIFT_LEFT_200;
 constexpr int32_t SHIFTED_OFFSETS[LAST_VARIANT + 1] = {120, 120, 50, -50, -50, -200};
+static_assert(SHIFTED_OFFSETS[KWO_SHIFT_RIGHT_120] == 120 &&
+              SHIFTED_OFFSETS[KWO_SHIFT_RIGHT_50] == 50 &&
+              SHIFTED_OFFSETS[KWO_SHIFT_LEFT_50] == -50 &&
+              SHIFTED_OFFSETS[KWO_SHIFT_LEFT_200] == -200);
 
 int32_t shifted_offset(uint32_t variant) {
     return SHIFTED_OFFSETS[std::min(variant, LAST_VARIANT)];
@@ -56,10 +59,10 @@ struct ValuePlacement {
 };
 
 ValuePlacement value_placement(int x, int y, int32_t kind, uint32_t variant) {
-    if (kind == VALUE_KIND_BOLD) {
+    if (kind == KWO_VALUE_BOLD) {
         return {low16(x), low16(y) - 60, ATTRIBUTE_BOLD, false};
     }
-    if (kind == VALUE_KIND_SHIFTED) {
+    if (kind == KWO_VALUE_SHIFTED) {
         return {low16(x) + shifted_offset(variant), low16(y), ATTRIBUTE_PLAIN, true};
     }
     return {low16(x), low16(y), ATTRIBUTE_PLAIN, true};

@@ -25,10 +25,10 @@ void warn_if_unrenderable(const std::string& output, formfile::Bytes bytes) {
         io::report("warning: " + output + ": the library cannot render it: " + problem);
     };
     try {
-        const formfile::CheckedFormFile file =
+        const formfile::DecodedFormFile file =
             formfile::decode_form_file(formfile::FormBytes(std::move(bytes)));
         const formfile::StreamSummaries walks(file);
-        for (const formfile::FormDirEntry& entry : file.directory) {
+        for (const formfile::DirectoryEntry& entry : file.directory) {
             if (const formfile::StreamSummary& walk = walks.of(entry); walk.problem) {
                 warn(formfile::walk_problem(entry, walk));
             }

@@ -6,7 +6,6 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
-#include <vector>
 
 namespace kworender {
 
@@ -16,18 +15,8 @@ void use_help_format(CLI::App& app);
 // The arguments a command's usage line shows after its name, in the README's words.
 void set_usage(CLI::App& command, std::string arguments);
 
-void add_render_command(CLI::App& app);
-void add_list_command(CLI::App& app);
-void add_dump_command(CLI::App& app);
-void add_build_command(CLI::App& app);
-void add_richtext_command(CLI::App& app);
-void add_check_command(CLI::App& app);
-void add_json_command(CLI::App& app);
-void add_preview_command(CLI::App& app);
-void add_diff_command(CLI::App& app);
-void add_view_command(CLI::App& app);
-
-// The document `render FILE FORM...` writes (every form when none are named), as text.
-std::string rendered_document(const std::string& path, const std::vector<std::string>& forms);
+// Adds every subcommand to app, in the order kworender --help lists them (the table in
+// command_table.cpp).
+void add_commands(CLI::App& app);
 
 } // namespace kworender

@@ -3,6 +3,7 @@
 #include "commands.hpp"
 #include "document/document_diff.hpp"
 #include "document_input.hpp"
+#include "exit_status.hpp"
 #include "io/atomic_output.hpp"
 #include "io/output.hpp"
 #include "io/tool_error.hpp"
@@ -15,9 +16,9 @@
 namespace kworender {
 namespace {
 
-constexpr int SAME = 0;
-constexpr int DIFFERENT = 1;
-constexpr int TROUBLE = 2;
+constexpr int SAME = exit_status::SUCCESS;
+constexpr int DIFFERENT = exit_status::FAILURE;
+constexpr int TROUBLE = exit_status::DIFF_TROUBLE;
 
 struct DiffRequest {
     std::string old_path;

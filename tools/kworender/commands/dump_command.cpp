@@ -17,7 +17,7 @@ struct DumpRequest {
 
 void run_dump(const DumpRequest& request) {
     const io::FormFileInput input(request.path);
-    const formfile::CheckedFormFile file = formfile::load_form_file(input.path(), input.name());
+    const formfile::DecodedFormFile file = formfile::load_form_file(input.path(), input.name());
     // Written out as it grows: a dump can be many times the size of its file.
     const formsource::DumpSink to_stdout = [](std::string_view text) {
         io::write_stdout(std::string(text));
@@ -25,7 +25,7 @@ void run_dump(const DumpRequest& request) {
     formsource::Dump dump;
     if (request.form.empty()) {
         dump = formsource::dump_form_file(file, to_stdout);
-    } else if (const formfile::FormDirEntry* entry =
+    } else if (const formfile::DirectoryEntry* entry =
                    formfile::find_named_form(file, request.form)) {
         dump = formsource::dump_one_form(file, *entry, to_stdout);
     } else {

@@ -32,7 +32,7 @@ void run_json(const JsonRequest& request) {
     const document::ReadResult result =
         json::write_pages_json(input.source(), pages.get(), document::MAX_REPORTED_ERRORS);
     document::throw_read_errors(result, input.name());
-    io::AtomicOutput output(request.output.empty() ? "-" : request.output);
+    io::AtomicOutput output(request.output);
     json::write_document_json(output.stream(), result.document, pages.get(), request.options);
     output.commit();
 }

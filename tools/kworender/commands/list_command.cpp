@@ -21,7 +21,7 @@ void add_list_command(CLI::App& app) {
     list->add_flag("--json", *as_json, "Write the directory as JSON instead of a table");
     list->callback([path, as_json] {
         const io::FormFileInput input(*path);
-        const formfile::CheckedFormFile file = formfile::load_form_file(input.path(), input.name());
+        const formfile::DecodedFormFile file = formfile::load_form_file(input.path(), input.name());
         if (*as_json) {
             const json::JsonListing listing = json::list_form_file_json(file);
             io::write_stdout(listing.json);

@@ -4,8 +4,10 @@
 
 #include "io/quoted_bytes.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
+#include <string_view>
 
 namespace kworender {
 namespace {
@@ -29,6 +31,25 @@ std::string command_path(const std::vector<const CLI::App*>& chain, std::size_t 
     return path;
 }
 
+// Edits (insertions, deletions, substitutions) that turn a into b.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "render, list, ...": every subcommand's name, in the order they were added.
 std::string command_names(const CLI::App* app) {
     std::string names;
     for (const CLI::App* command : app->get_subcommands({})) {
@@ -91,6 +112,31 @@ std::string reword(const CLI::App* app, const std::string& what) {
 }
 
 } // namespace
+
+std::optional<std::string> unknown_command(const CLI::App& app, int argc, char** argv) {
+    const auto word =
+        std::find_if(argv + 1, argv + argc, [](const char* arg) { return arg[0] != '-'; });
+    if (word == argv + argc) {
+        return std::nullopt;
+    }
+    const std::string name = *word;
+    std::string nearest;
+    std::size_t nearest_distance = 3; // further than two edits is no longer a typo
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->check_name(name)) {
+            return std::nullopt;
+        }
+        const std::string& candidate = command->get_name();
+        if (const std::size_t distance = edit_distance(name, candidate);
+            distance < nearest_distance) {
+            nearest = candidate;
+            nearest_distance = distance;
+        }
+    }
+    return "unknown command '" + io::escape_bytes(name) + "'" +
+           (nearest.empty() ? " (the commands are " + command_names(&app) + ")"
+                            : " (did you mean '" + nearest + "'?)");
+}
 
 std::string mistake_message(const CLI::App* app, const CLI::Error& error) {
     const std::vector<const CLI::App*> chain = command_chain(app);

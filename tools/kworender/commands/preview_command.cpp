@@ -6,6 +6,7 @@
 #include "document/read_errors.hpp"
 #include "document_input.hpp"
 #include "io/atomic_output.hpp"
+#include "io/counted.hpp"
 #include "io/input.hpp"
 #include "io/line_input.hpp"
 #include "io/tool_error.hpp"
@@ -25,38 +26,37 @@ struct ChosenPage {
     document::ReadResult read; // the header and the error, without pages
     std::size_t page_count = 0;
     std::optional<document::Page> page;
+    bool on_chosen = false; // while the reader is on the page
 };
 
-ChosenPage read_chosen_page(io::LineSource& lines, int number) {
-    ChosenPage chosen;
-    bool on_chosen = false;
-    const auto page = [&](std::optional<int32_t> page_number) {
+// Keeps page number of those the reader hands over in chosen.
+document::DocumentVisitor keep_page(ChosenPage& chosen, int number) {
+    const auto page = [&chosen, number](std::optional<int32_t> page_number) {
         ++chosen.page_count;
-        on_chosen = number >= 1 && chosen.page_count == static_cast<std::size_t>(number);
-        if (on_chosen) {
+        chosen.on_chosen = number >= 1 && chosen.page_count == static_cast<std::size_t>(number);
+        if (chosen.on_chosen) {
             chosen.page = document::Page{page_number, {}};
         }
     };
-    const auto element = [&](document::Element&& read) {
-        if (on_chosen) {
+    const auto element = [&chosen](document::Element&& read) {
+        if (chosen.on_chosen) {
             chosen.page->elements.push_back(std::move(read));
         }
     };
-    chosen.read = document::visit_document(lines, {page, element});
-    return chosen;
+    return {page, element};
 }
 
 // The requested page of the document to draw, as read.
 ChosenPage source_page(const PreviewRequest& request) {
+    ChosenPage chosen;
     if (!request.document.empty()) {
         io::LineInput input(request.document);
-        return read_chosen_page(input.source(), request.page);
+        chosen.read = document::visit_document(input.source(), keep_page(chosen, request.page));
+    } else {
+        visit_rendered_document(request.form_file, {request.form_name},
+                                keep_page(chosen, request.page));
     }
-    // Drawn from what render writes, with its checks, so that a missing file, an unknown name
-    // or a broken stream is refused here as there rather than drawn from another file or form.
-    const std::string rendered = rendered_document(request.form_file, {request.form_name});
-    io::TextLines lines(rendered);
-    return read_chosen_page(lines, request.page);
+    return chosen;
 }
 
 // The requested page, read whole and found well-formed; throws ToolError naming the file and
@@ -69,10 +69,9 @@ document::Page checked_page(const PreviewRequest& request) {
         throw io::ToolError(name + ": " + document::read_error_message(*chosen.read.error));
     }
     if (!chosen.page) {
-        const std::size_t pages = chosen.page_count;
         throw io::ToolError(name + ": no page " + std::to_string(request.page) +
-                            " (the document has " + std::to_string(pages) +
-                            (pages == 1 ? " page)" : " pages)"));
+                            " (the document has " +
+                            io::counted(chosen.page_count, "page", "pages") + ")");
     }
     return std::move(*chosen.page);
 }

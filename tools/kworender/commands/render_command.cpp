@@ -1,17 +1,11 @@
 // kworender render FILE [FORM ...]: a whole document, one page per form, written by the
 // library as any host would write it.
 #include "commands.hpp"
-#include "formfile/form_choice.hpp"
 #include "formfile/form_rendering.hpp"
 #include "io/atomic_output.hpp"
-#include "io/form_file_input.hpp"
-#include "io/tool_error.hpp"
 
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <system_error>
+#include <string>
 #include <vector>
 
 namespace kworender {
@@ -28,69 +22,15 @@ struct RenderRequest {
     std::string language;
 };
 
-// Whether OUT is a regular file or none yet: what io::AtomicOutput writes to a temporary file
-// and puts in place only once all is written, so that nothing of a broken document reaches it.
-bool may_be_replaced(const std::string& target) {
-    if (target == "-") {
-        return false;
-    }
-    std::error_code ignored;
-    const std::filesystem::file_type type = std::filesystem::status(target, ignored).type();
-    return type == std::filesystem::file_type::regular ||
-           type == std::filesystem::file_type::not_found;
-}
-
 void run_render(const RenderRequest& request) {
-    const std::string target = request.output.empty() ? "-" : request.output;
     io::refuse_output_over_inputs(request.output, {request.path});
-    const io::FormFileInput input(request.path);
-    const formfile::CheckedFormFile file = formfile::load_form_file(input.path(), input.name());
-    const formfile::FirstOfNames first = formfile::first_of_names(file);
-    const std::vector<const formfile::FormDirEntry*> forms =
-        formfile::name_forms(input.name(), file, first, request.forms);
-    const auto check = [&] { formfile::check_forms(input.name(), file, first, forms); };
-    const formfile::DocumentFrame frame{request.envelope, request.title, request.language,
-                                        request.user_guid, request.password_guid};
-    if (!may_be_replaced(target)) {
-        // Written in place: a broken stream is found before the first byte goes out.
-        check();
-        io::AtomicOutput output(target);
-        output.buffer_for_large_writes();
-        formfile::write_form_document(output.stream(), input, forms, frame);
-        output.commit();
-        return;
-    }
-    // A target replaced only once all is written lets the library's own result decide, with
-    // no walk of the streams before it; they are walked, for the same messages and warnings
-    // in the same order, only when it refuses one or the target cannot be opened.
-    std::optional<io::AtomicOutput> output;
-    try {
-        output.emplace(target);
-    } catch (const io::ToolError&) {
-        check();
-        throw;
-    }
-    const bool checked = !output->replaces_target();
-    if (checked) {
-        check();
-    }
-    output->buffer_for_large_writes();
-    formfile::write_form_document(output->stream(), input, forms, frame,
-                                  checked ? std::function<void()>{} : check);
-    if (!checked) {
-        formfile::warn_unreachable_forms(input.name(), first, forms);
-    }
-    output->commit();
+    formfile::render_form_document(request.path, request.forms,
+                                   {request.envelope, request.title, request.language,
+                                    request.user_guid, request.password_guid},
+                                   request.output);
 }
 
 } // namespace
-
-std::string rendered_document(const std::string& path, const std::vector<std::string>& forms) {
-    const io::FormFileInput input(path);
-    const formfile::CheckedFormFile file = formfile::load_form_file(input.path(), input.name());
-    return formfile::form_document_text(input, formfile::choose_forms(input.name(), file, forms),
-                                        {});
-}
 
 void add_render_command(CLI::App& app) {
     CLI::App* render = app.add_subcommand(

@@ -38,11 +38,7 @@ void run_view(const ViewRequest& request) {
         document::visit_checked_document(input.source(), draw_into(), input.name());
     } else {
         view = std::make_unique<pages::ViewPage>(io::input_name(request.form_file));
-        const std::string text = rendered_document(request.form_file, request.forms);
-        if (document::visit_document(io::lines_of(text), draw_into()).error) {
-            throw io::ToolError(request.form_file + ": the library wrote a document that does not "
-                                                    "read back");
-        }
+        visit_rendered_document(request.form_file, request.forms, draw_into());
     }
     write_page_output(request.output, [&view](pages::TextSink& out) { view->write(out); });
 }

@@ -1,13 +1,11 @@
 #include "document_check.hpp"
 
+#include "document_format.hpp"
+#include "io/counted.hpp"
+
 namespace kworender::document {
-namespace {
 
-std::string counted(std::size_t count, const char* singular, const char* plural) {
-    return std::to_string(count) + ' ' + (count == 1 ? singular : plural);
-}
-
-} // namespace
+using io::counted;
 
 DocumentVisitor tally_visitor(DocumentTally& tally) {
     return {[&tally](std::optional<int32_t> number) { tally.count_page(number); },
@@ -16,10 +14,13 @@ DocumentVisitor tally_visitor(DocumentTally& tally) {
 
 std::string check_summary(const DocumentTally& tally) {
     const ElementCounts& counts = tally.elements;
+    std::string kinds;
+    for (std::size_t kind = 0; kind < counts.of_kind.size(); ++kind) {
+        kinds += (kind == 0 ? "" : ", ") + std::to_string(counts.of_kind[kind]) + ' ' +
+                 std::string(format::ELEMENT_KEYWORDS[kind]);
+    }
     return "ok: " + counted(tally.pages, "page", "pages") + ", " +
-           counted(counts.total(), "element", "elements") + " (" + std::to_string(counts.boxes) +
-           " BOX, " + std::to_string(counts.lines) + " LINE, " + std::to_string(counts.arrows) +
-           " ARROW, " + std::to_string(counts.texts) + " TEXT)";
+           counted(counts.total(), "element", "elements") + " (" + kinds + ")";
 }
 
 std::vector<std::string> host_mistakes(const DocumentTally& tally, int32_t header_page_count) {

@@ -2,6 +2,8 @@
 
 #include "document/document_numbers.hpp"
 #include "document/element_description.hpp"
+#include "document_format.hpp"
+#include "io/counted.hpp"
 #include "line_cursor.hpp"
 #include "sequence_match.hpp"
 
@@ -35,6 +37,13 @@ std::string changed_fields(const Element& from, const Element& to) {
     return text;
 }
 
+uint64_t hashed(int32_t value) {
+    return static_cast<uint32_t>(value);
+}
+uint64_t hashed(const std::string& bytes) {
+    return std::hash<std::string>{}(bytes);
+}
+
 // A hash of every field but the number.
 uint64_t content_hash(const Element& element) {
     uint64_t hash = 0x9E3779B97F4A7C15u * (element.index() + 1);
@@ -45,26 +54,8 @@ uint64_t content_hash(const Element& element) {
     std::visit(
         [&](const auto& each) {
             using Kind = std::decay_t<decltype(each)>;
-            mix(static_cast<uint32_t>(each.x));
-            mix(static_cast<uint32_t>(each.y));
-            if constexpr (std::is_same_v<Kind, Box>) {
-                mix(static_cast<uint32_t>(each.w));
-                mix(static_cast<uint32_t>(each.h));
-                mix(static_cast<uint32_t>(each.shade));
-                mix(static_cast<uint32_t>(each.thickness));
-            } else if constexpr (std::is_same_v<Kind, LineElement>) {
-                mix(static_cast<uint32_t>(each.w));
-                mix(static_cast<uint32_t>(each.h));
-                mix(static_cast<uint32_t>(each.thickness));
-            } else if constexpr (std::is_same_v<Kind, Arrow>) {
-                mix(static_cast<uint32_t>(each.size));
-                mix(static_cast<unsigned char>(each.direction));
-            } else {
-                mix(static_cast<uint32_t>(each.size));
-                mix(static_cast<uint32_t>(each.bold));
-                mix(std::hash<std::string>{}(each.style));
-                mix(std::hash<std::string>{}(each.content));
-            }
+            format::for_each_value_but_number<Kind>(
+                [&](const auto& property) { mix(hashed(format::value_of(each, property))); });
         },
         element);
     return hash;
@@ -237,7 +228,7 @@ std::string page_number_text(const std::optional<int32_t>& number) {
 }
 
 std::string element_count(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " element" : " elements");
+    return io::counted(count, "element", "elements");
 }
 
 void compare_frame(const Document& from, const Document& to, std::vector<std::string>& out) {
@@ -341,13 +332,12 @@ std::string difference_summary(const DocumentDifference& difference, const Docum
             elements += page.elements.size();
         }
         const std::size_t pages = new_document.pages.size();
-        return "no differences (" + std::to_string(pages) + (pages == 1 ? " page, " : " pages, ") +
+        return "no differences (" + io::counted(pages, "page", "pages") + ", " +
                element_count(elements) + ')';
     }
-    return std::to_string(total) + (total == 1 ? " difference: " : " differences: ") +
-           std::to_string(counts[0]) + (counts[0] == 1 ? " element" : " elements") + " changed, " +
-           std::to_string(counts[1]) + " removed, " + std::to_string(counts[2]) + " added, " +
-           std::to_string(other) + " other";
+    return io::counted(total, "difference", "differences") + ": " + element_count(counts[0]) +
+           " changed, " + std::to_string(counts[1]) + " removed, " + std::to_string(counts[2]) +
+           " added, " + std::to_string(other) + " other";
 }
 
 } // namespace kworender::document

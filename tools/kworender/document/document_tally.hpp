@@ -4,20 +4,22 @@
 
 #include "document.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <variant>
 
 namespace kworender::document {
 
+// The elements of each kind, indexed like Element's alternatives.
 struct ElementCounts {
-    std::size_t boxes = 0;
-    std::size_t lines = 0;
-    std::size_t arrows = 0;
-    std::size_t texts = 0;
+    std::array<std::size_t, std::variant_size_v<Element>> of_kind{};
 
-    std::size_t total() const { return boxes + lines + arrows + texts; }
+    std::size_t total() const {
+        return std::accumulate(of_kind.begin(), of_kind.end(), std::size_t{0});
+    }
     bool operator==(const ElementCounts&) const = default;
 };
 
@@ -36,23 +38,14 @@ struct DocumentTally {
         }
     }
     void count_element(const Element& element) {
-        std::visit([this](const auto& kind) { count_element(kind); }, element);
-    }
-    void count_element(const Box&) { count_one(elements.boxes); }
-    void count_element(const LineElement&) { count_one(elements.lines); }
-    void count_element(const Arrow&) { count_one(elements.arrows); }
-    void count_element(const Text&) { count_one(elements.texts); }
-
-    bool operator==(const DocumentTally&) const = default;
-
-  private:
-    void count_one(std::size_t& kind) {
         // Only the first page can lack a PAGE block.
         if (page_blocks == 0) {
             ++elements_before_first_page;
         }
-        ++kind;
+        ++elements.of_kind[element.index()];
     }
+
+    bool operator==(const DocumentTally&) const = default;
 };
 
 } // namespace kworender::document

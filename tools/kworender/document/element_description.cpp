@@ -12,34 +12,24 @@ namespace {
 // Of a TEXT's content in its label, enough to recognise it.
 constexpr std::size_t LABEL_CONTENT_BYTES = 40;
 
-// The element's property lines as the document's format lists them, but for ".N", which the
-// label shows, and the fixed lines, which say nothing about this element.
+// The element's lines as the document's format lists them, but for ".N", which the label
+// shows, and the fixed lines, which say nothing about this element.
 template <typename Kind>
-void add_properties(std::vector<ElementField>& fields, const Kind& element,
-                    const format::ElementFormat<Kind>& element_format) {
-    for (const format::Property<Kind>& property : element_format.properties) {
-        if (property.kind == format::PropertyKind::fixed || property.key == 'N') {
-            continue;
-        }
-        std::string key{'.', property.key};
-        fields.push_back({std::move(key), property.kind == format::PropertyKind::number
-                                              ? number_text(element.*property.number)
-                                              : std::string(1, element.*property.letter)});
-    }
-}
-
-struct FieldsOf {
+std::vector<ElementField> fields_of(const Kind& element) {
     std::vector<ElementField> fields;
-
-    void operator()(const Box& box) { add_properties(fields, box, format::BOX_FORMAT); }
-    void operator()(const LineElement& line) { add_properties(fields, line, format::LINE_FORMAT); }
-    void operator()(const Arrow& arrow) { add_properties(fields, arrow, format::ARROW_FORMAT); }
-    void operator()(const Text& text) {
-        add_properties(fields, text, format::TEXT_FORMAT);
-        fields.push_back({".S", quoted_line(text.style)});
-        fields.push_back({".E", quoted_line(text.content)});
-    }
-};
+    format::for_each_value_but_number<Kind>([&](const auto& property) {
+        std::string key{'.', property.key};
+        if constexpr (std::is_same_v<std::decay_t<decltype(property)>,
+                                     format::StringProperty<Kind>>) {
+            fields.push_back({std::move(key), quoted_line(element.*property.member)});
+        } else {
+            fields.push_back({std::move(key), property.kind == format::PropertyKind::number
+                                                  ? number_text(element.*property.number)
+                                                  : std::string(1, element.*property.letter)});
+        }
+    });
+    return fields;
+}
 
 std::string size_at(int32_t w, int32_t h, int32_t x, int32_t y) {
     return number_text(w) + 'x' + number_text(h) + " at " + number_text(x) + ',' + number_text(y);
@@ -48,16 +38,7 @@ std::string size_at(int32_t w, int32_t h, int32_t x, int32_t y) {
 } // namespace
 
 std::string_view element_kind(const Element& element) {
-    switch (element.index()) {
-    case 0:
-        return format::BOX;
-    case 1:
-        return format::LINE;
-    case 2:
-        return format::ARROW;
-    default:
-        return format::TEXT;
-    }
+    return format::ELEMENT_KEYWORDS[element.index()];
 }
 
 int32_t element_number(const Element& element) {
@@ -72,23 +53,18 @@ bool equal_but_number(const Element& a, const Element& b) {
         [&](const auto& each) {
             using Kind = std::decay_t<decltype(each)>;
             const Kind& other = std::get<Kind>(b);
-            if constexpr (std::is_same_v<Kind, Text>) {
-                return each.x == other.x && each.y == other.y && each.size == other.size &&
-                       each.bold == other.bold && each.style == other.style &&
-                       each.content == other.content;
-            } else {
-                Kind renumbered = other; // a few numbers: cheap to copy
-                renumbered.number = each.number;
-                return each == renumbered;
-            }
+            bool equal = true;
+            format::for_each_value_but_number<Kind>([&](const auto& property) {
+                equal =
+                    equal && format::value_of(each, property) == format::value_of(other, property);
+            });
+            return equal;
         },
         a);
 }
 
 std::vector<ElementField> element_fields(const Element& element) {
-    FieldsOf of;
-    std::visit(of, element);
-    return std::move(of.fields);
+    return std::visit([](const auto& each) { return fields_of(each); }, element);
 }
 
 std::string element_label(const Element& element) {

@@ -1,5 +1,6 @@
 #include "read_errors.hpp"
 
+#include "io/counted.hpp"
 #include "io/tool_error.hpp"
 
 #include <utility>
@@ -20,8 +21,8 @@ void throw_read_errors(const ReadResult& result, const std::string& name) {
         messages.push_back(name + ": " + read_error_message(error));
     }
     if (result.errors_beyond_limit > 0) {
-        messages.push_back(name + ": " + std::to_string(result.errors_beyond_limit) +
-                           (result.errors_beyond_limit == 1 ? " more problem" : " more problems"));
+        messages.push_back(
+            name + ": " + io::counted(result.errors_beyond_limit, "more problem", "more problems"));
     }
     throw io::ToolError(std::move(messages));
 }

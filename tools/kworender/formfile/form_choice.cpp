@@ -18,8 +18,8 @@ std::string lower_case(std::string_view name) {
 // The library looks forms up by name, so a later entry of the same name is out of its
 // reach: its page shows the first one.
 void warn_if_unreachable(const std::string& path, const FirstOfNames& first,
-                         const FormDirEntry& entry) {
-    if (const FormDirEntry* reached = first.at(lower_case(entry.name)); reached != &entry) {
+                         const DirectoryEntry& entry) {
+    if (const DirectoryEntry* reached = first.at(lower_case(entry.name)); reached != &entry) {
         io::report(path + ": warning: entry " + std::to_string(entry.index) + " \"" +
                    display_name(entry) + "\" renders as entry " + std::to_string(reached->index) +
                    ", the first of that name");
@@ -28,21 +28,21 @@ void warn_if_unreachable(const std::string& path, const FirstOfNames& first,
 
 } // namespace
 
-FirstOfNames first_of_names(const CheckedFormFile& file) {
+FirstOfNames first_of_names(const DecodedFormFile& file) {
     FirstOfNames first;
     first.reserve(file.directory.size());
-    for (const FormDirEntry& entry : file.directory) {
+    for (const DirectoryEntry& entry : file.directory) {
         first.try_emplace(lower_case(entry.name), &entry);
     }
     return first;
 }
 
-std::vector<const FormDirEntry*> name_forms(const std::string& path, const CheckedFormFile& file,
-                                            const FirstOfNames& first,
-                                            const std::vector<std::string>& names) {
-    std::vector<const FormDirEntry*> chosen;
+std::vector<const DirectoryEntry*> name_forms(const std::string& path, const DecodedFormFile& file,
+                                              const FirstOfNames& first,
+                                              const std::vector<std::string>& names) {
+    std::vector<const DirectoryEntry*> chosen;
     if (names.empty()) {
-        for (const FormDirEntry& entry : file.directory) {
+        for (const DirectoryEntry& entry : file.directory) {
             chosen.push_back(&entry);
         }
     }
@@ -61,11 +61,11 @@ std::vector<const FormDirEntry*> name_forms(const std::string& path, const Check
     return chosen;
 }
 
-void check_forms(const std::string& path, const CheckedFormFile& file, const FirstOfNames& first,
-                 const std::vector<const FormDirEntry*>& chosen) {
+void check_forms(const std::string& path, const DecodedFormFile& file, const FirstOfNames& first,
+                 const std::vector<const DirectoryEntry*>& chosen) {
     // Only the streams chosen are walked, each once however many entries share it.
     std::unordered_map<uint32_t, StreamSummary> walks;
-    for (const FormDirEntry* entry : chosen) {
+    for (const DirectoryEntry* entry : chosen) {
         auto walk = walks.find(entry->offset);
         if (walk == walks.end()) {
             // A sound stream, nearly always, is told by the lean walk; a full one says why not.
@@ -83,16 +83,17 @@ void check_forms(const std::string& path, const CheckedFormFile& file, const Fir
 }
 
 void warn_unreachable_forms(const std::string& path, const FirstOfNames& first,
-                            const std::vector<const FormDirEntry*>& chosen) {
-    for (const FormDirEntry* entry : chosen) {
+                            const std::vector<const DirectoryEntry*>& chosen) {
+    for (const DirectoryEntry* entry : chosen) {
         warn_if_unreachable(path, first, *entry);
     }
 }
 
-std::vector<const FormDirEntry*> choose_forms(const std::string& path, const CheckedFormFile& file,
-                                              const std::vector<std::string>& names) {
+std::vector<const DirectoryEntry*> choose_forms(const std::string& path,
+                                                const DecodedFormFile& file,
+                                                const std::vector<std::string>& names) {
     const FirstOfNames first = first_of_names(file);
-    std::vector<const FormDirEntry*> chosen = name_forms(path, file, first, names);
+    std::vector<const DirectoryEntry*> chosen = name_forms(path, file, first, names);
     check_forms(path, file, first, chosen);
     return chosen;
 }

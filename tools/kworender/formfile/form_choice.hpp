@@ -17,28 +17,29 @@ namespace kworender::formfile {
 inline constexpr std::size_t MAX_PAGES_PER_RUN = 4096;
 
 // The first entry of each name, as the library finds it: keyed by the name in lower case.
-using FirstOfNames = std::unordered_map<std::string, const FormDirEntry*>;
-FirstOfNames first_of_names(const CheckedFormFile& file);
+using FirstOfNames = std::unordered_map<std::string, const DirectoryEntry*>;
+FirstOfNames first_of_names(const DecodedFormFile& file);
 
 // The entries named (every entry when names is empty), in that order, without walking their
 // streams. Throws ToolError, prefixed with path, for a name the file lacks and for more than
 // MAX_PAGES_PER_RUN entries.
-std::vector<const FormDirEntry*> name_forms(const std::string& path, const CheckedFormFile& file,
-                                            const FirstOfNames& first,
-                                            const std::vector<std::string>& names);
+std::vector<const DirectoryEntry*> name_forms(const std::string& path, const DecodedFormFile& file,
+                                              const FirstOfNames& first,
+                                              const std::vector<std::string>& names);
 
 // Walks each chosen stream once, in the order chosen: throws ToolError, prefixed with path,
 // for the first that breaks; before it, warns on stderr for each entry the library cannot
 // reach because an earlier one has its name.
-void check_forms(const std::string& path, const CheckedFormFile& file, const FirstOfNames& first,
-                 const std::vector<const FormDirEntry*>& chosen);
+void check_forms(const std::string& path, const DecodedFormFile& file, const FirstOfNames& first,
+                 const std::vector<const DirectoryEntry*>& chosen);
 
 // The warnings of check_forms alone, for streams the library has rendered whole.
 void warn_unreachable_forms(const std::string& path, const FirstOfNames& first,
-                            const std::vector<const FormDirEntry*>& chosen);
+                            const std::vector<const DirectoryEntry*>& chosen);
 
 // name_forms, then check_forms.
-std::vector<const FormDirEntry*> choose_forms(const std::string& path, const CheckedFormFile& file,
-                                              const std::vector<std::string>& names);
+std::vector<const DirectoryEntry*> choose_forms(const std::string& path,
+                                                const DecodedFormFile& file,
+                                                const std::vector<std::string>& names);
 
 } // namespace kworender::formfile

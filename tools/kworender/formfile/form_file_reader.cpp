@@ -1,5 +1,6 @@
 #include "form_file_reader.hpp"
 
+#include "io/counted.hpp"
 #include "io/input.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/stream.hpp"
@@ -46,7 +47,7 @@ std::optional<std::string> check_fixed_record(std::span<const uint8_t> record,
 }
 
 std::string byte_count(uint64_t n) {
-    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+    return io::counted(n, "byte", "bytes");
 }
 
 int seek_to(std::FILE* file, uint64_t offset) {
@@ -228,21 +229,21 @@ uint64_t FormBytes::size() const {
     return *file_->size;
 }
 
-uint64_t FormDirEntry::position() const {
+uint64_t DirectoryEntry::position() const {
     return form_format::entry_position(index);
 }
 
-std::string FormDirEntry::stored_name() const {
+std::string DirectoryEntry::stored_name() const {
     std::string stored(name_field.begin(), name_field.end());
     stored.erase(stored.find_last_not_of('\0') + 1);
     return stored;
 }
 
-uint64_t CheckedFormFile::streams_begin() const {
+uint64_t DecodedFormFile::streams_begin() const {
     return form_format::streams_begin(directory.size());
 }
 
-CheckedFormFile decode_form_file(FormBytes bytes) {
+DecodedFormFile decode_form_file(FormBytes bytes) {
     const std::size_t header_size = form_format::header::LAYOUT.smallest_length;
     const std::span<const uint8_t> header = bytes.read(0, header_size);
     if (header.size() < form_format::record_header::SIZE) {
@@ -261,15 +262,15 @@ CheckedFormFile decode_form_file(FormBytes bytes) {
     }
     const uint64_t needed = form_format::streams_begin(count);
     if (bytes.read(needed - 1, 1).empty()) {
-        throw io::FormatError("the directory of " + std::to_string(count) +
-                              (count == 1 ? " entry needs " : " entries needs ") +
-                              byte_count(needed) + ", the file has " + byte_count(bytes.size()));
+        throw io::FormatError("the directory of " + io::counted(count, "entry", "entries") +
+                              " needs " + byte_count(needed) + ", the file has " +
+                              byte_count(bytes.size()));
     }
-    std::vector<FormDirEntry> directory;
+    std::vector<DirectoryEntry> directory;
     directory.reserve(count);
     const form_format::RecordLayout& layout = form_format::directory_entry::LAYOUT;
     for (std::size_t index = 0; index < count; ++index) {
-        FormDirEntry entry;
+        DirectoryEntry entry;
         entry.index = index;
         const std::span<const uint8_t> record =
             bytes.read(entry.position(), layout.smallest_length);
@@ -284,10 +285,10 @@ CheckedFormFile decode_form_file(FormBytes bytes) {
         entry.offset = form_format::read_field(record, form_format::directory_entry::offset);
         directory.push_back(std::move(entry));
     }
-    return CheckedFormFile{std::move(bytes), std::move(directory)};
+    return DecodedFormFile{std::move(bytes), std::move(directory)};
 }
 
-CheckedFormFile load_form_file(const std::string& path, const std::string& name) {
+DecodedFormFile load_form_file(const std::string& path, const std::string& name) {
     std::FILE* file = io::open_input_file(path, name).release();
     try {
         return decode_form_file(FormBytes(file, name));
@@ -296,9 +297,9 @@ CheckedFormFile load_form_file(const std::string& path, const std::string& name)
     }
 }
 
-const FormDirEntry* find_named_form(const CheckedFormFile& file, std::string_view name) {
+const DirectoryEntry* find_named_form(const DecodedFormFile& file, std::string_view name) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    for (const FormDirEntry& entry : file.directory) {
+    for (const DirectoryEntry& entry : file.directory) {
         if (std::equal(entry.name.begin(), entry.name.end(), name.begin(), name.end(),
                        [&](char a, char b) { return lower(a) == lower(b); })) {
             return &entry;
@@ -307,9 +308,9 @@ const FormDirEntry* find_named_form(const CheckedFormFile& file, std::string_vie
     return nullptr;
 }
 
-std::string missing_form_message(const CheckedFormFile& file, std::string_view name) {
+std::string missing_form_message(const DecodedFormFile& file, std::string_view name) {
     std::string message = "no form named \"" + io::escape_bytes(name) + "\" (the file holds ";
-    for (const FormDirEntry& entry : file.directory) {
+    for (const DirectoryEntry& entry : file.directory) {
         message += (entry.index ? ", " : "") + display_name(entry);
     }
     return message + ")";
@@ -320,7 +321,7 @@ std::optional<std::string> check_stream_record(const FormBytes& bytes, uint64_t 
     return read_stream_record(bytes, offset, end).problem;
 }
 
-StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
+StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
                           const std::function<void(const RecordSpan&)>& on_record) {
     StreamSummary walk;
     for (;;) {
@@ -359,7 +360,7 @@ StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
     }
 }
 
-bool stream_reads_soundly(const CheckedFormFile& file, uint64_t offset) {
+bool stream_reads_soundly(const DecodedFormFile& file, uint64_t offset) {
     using form_format::record_header::SIZE;
     for (;;) {
         // The records that lie whole in one read are walked in place; the read is longer than
@@ -391,20 +392,20 @@ bool stream_reads_soundly(const CheckedFormFile& file, uint64_t offset) {
     }
 }
 
-StreamSummaries::StreamSummaries(const CheckedFormFile& file,
+StreamSummaries::StreamSummaries(const DecodedFormFile& file,
                                  const std::function<void(const RecordSpan&)>& on_record) {
-    for (const FormDirEntry& entry : file.directory) {
+    for (const DirectoryEntry& entry : file.directory) {
         if (!by_offset_.contains(entry.offset)) {
             by_offset_.emplace(entry.offset, walk_stream(file, entry.offset, on_record));
         }
     }
 }
 
-std::string walk_problem(const FormDirEntry& entry, const StreamSummary& walk) {
+std::string walk_problem(const DirectoryEntry& entry, const StreamSummary& walk) {
     return "form " + display_name(entry) + ": " + walk.problem.value_or("no problem");
 }
 
-std::string display_name(const FormDirEntry& entry) {
+std::string display_name(const DirectoryEntry& entry) {
     return io::escape_bytes(entry.name);
 }
 

@@ -59,7 +59,7 @@ class FormBytes {
     mutable uint64_t window_offset_ = 0;
 };
 
-struct FormDirEntry {
+struct DirectoryEntry {
     std::size_t index = 0;
     std::array<uint8_t, form_format::directory_entry::name.width> name_field{}; // all 32 bytes
     std::string name; // up to the first NUL, as the library compares it
@@ -73,30 +73,30 @@ struct FormDirEntry {
 
 // A form file whose header and directory passed their checks; its streams are read when
 // they are walked.
-struct CheckedFormFile {
+struct DecodedFormFile {
     FormBytes bytes;
-    std::vector<FormDirEntry> directory;
+    std::vector<DirectoryEntry> directory;
 
     // The first byte after the directory, where the record streams may begin.
     uint64_t streams_begin() const;
 };
 
 // Checks the header and the directory; throws FormatError saying which check failed.
-CheckedFormFile decode_form_file(FormBytes bytes);
+DecodedFormFile decode_form_file(FormBytes bytes);
 
 // Opens path and decodes it, with any message prefixed by name: what the input is called on
 // the command line, when path is a copy of it.
-CheckedFormFile load_form_file(const std::string& path, const std::string& name);
-inline CheckedFormFile load_form_file(const std::string& path) {
+DecodedFormFile load_form_file(const std::string& path, const std::string& name);
+inline DecodedFormFile load_form_file(const std::string& path) {
     return load_form_file(path, path);
 }
 
 // The first entry whose name equals name without regard to ASCII case, or none: where the
 // library would fall back to the first form, the tool reports the name as unknown.
-const FormDirEntry* find_named_form(const CheckedFormFile& file, std::string_view name);
+const DirectoryEntry* find_named_form(const DecodedFormFile& file, std::string_view name);
 
 // "no form named "X" (the file holds A, B)": what to say when find_named_form finds nothing.
-std::string missing_form_message(const CheckedFormFile& file, std::string_view name);
+std::string missing_form_message(const DecodedFormFile& file, std::string_view name);
 
 struct RecordSpan {
     uint64_t offset = 0;
@@ -121,28 +121,30 @@ struct StreamSummary {
 
 // Walks the stream at offset as the library walks it, handing each record read to
 // on_record (when given) in order.
-StreamSummary walk_stream(const CheckedFormFile& file, uint64_t offset,
+StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
                           const std::function<void(const RecordSpan&)>& on_record = {});
 
 // Whether the stream at offset walks to its end with every record read soundly, told
 // without counting or describing anything: true means walk_stream finds no problem there;
 // false, that walk_stream has to say whether there is one.
-bool stream_reads_soundly(const CheckedFormFile& file, uint64_t offset);
+bool stream_reads_soundly(const DecodedFormFile& file, uint64_t offset);
 
 // Every entry's stream walked once per distinct offset, however many entries share it, each
 // record read handed to on_record (when given) in the order of the walks.
 class StreamSummaries {
   public:
-    explicit StreamSummaries(const CheckedFormFile& file,
+    explicit StreamSummaries(const DecodedFormFile& file,
                              const std::function<void(const RecordSpan&)>& on_record = {});
-    const StreamSummary& of(const FormDirEntry& entry) const { return by_offset_.at(entry.offset); }
+    const StreamSummary& of(const DirectoryEntry& entry) const {
+        return by_offset_.at(entry.offset);
+    }
 
   private:
     std::map<uint32_t, StreamSummary> by_offset_;
 };
 
 // "form FORMA: " and the walk's problem.
-std::string walk_problem(const FormDirEntry& entry, const StreamSummary& walk);
+std::string walk_problem(const DirectoryEntry& entry, const StreamSummary& walk);
 
 // What is wrong with the record at offset, read as the library reads a stream record from a
 // file that ends at end (or where the bytes end), or nothing when the library can use it.
@@ -150,6 +152,6 @@ std::optional<std::string> check_stream_record(const FormBytes& bytes, uint64_t 
                                                uint64_t end = UINT64_MAX);
 
 // "FORMA", or the name with its unprintable bytes escaped.
-std::string display_name(const FormDirEntry& entry);
+std::string display_name(const DirectoryEntry& entry);
 
 } // namespace kworender::formfile

@@ -13,7 +13,7 @@ bool is_right_aligned(std::size_t column) {
     return column != NAME && column != ENDS_WITH;
 }
 
-Row describe_form(const FormDirEntry& entry, const StreamSummary& walk) {
+Row describe_form(const DirectoryEntry& entry, const StreamSummary& walk) {
     return Row{std::to_string(entry.index),  display_name(entry),
                std::to_string(entry.offset), std::to_string(walk.rects),
                std::to_string(walk.texts),   std::to_string(walk.arrows),
@@ -57,12 +57,12 @@ std::string walk_ending(const StreamSummary& walk) {
     return "";
 }
 
-Listing list_form_file(const CheckedFormFile& file) {
+Listing list_form_file(const DecodedFormFile& file) {
     Listing listing;
     std::vector<Row> rows{
         Row{"index", "name", "offset", "rect", "text", "arrow", "skipped", "ends with"}};
     const StreamSummaries walks(file);
-    for (const FormDirEntry& entry : file.directory) {
+    for (const DirectoryEntry& entry : file.directory) {
         const StreamSummary& walk = walks.of(entry);
         rows.push_back(describe_form(entry, walk));
         if (walk.problem) {

@@ -14,7 +14,7 @@ struct Listing {
     std::vector<std::string> problems; // one per malformed form stream
 };
 
-Listing list_form_file(const CheckedFormFile& file);
+Listing list_form_file(const DecodedFormFile& file);
 
 // How the walk of a form's stream ended, as the table's last column says it: "end of form",
 // "type 9 record" or "error at offset 212".

@@ -2,6 +2,7 @@
 
 #include "formsource/source_lexer.hpp"
 #include "formsource/source_numbers.hpp"
+#include "io/counted.hpp"
 #include "io/quoted_bytes.hpp"
 #include "rich_text_blocks.hpp"
 
@@ -118,14 +119,15 @@ void write_gap(std::string& out, const formfile::FormBytes& bytes, uint64_t begi
 
 // The label each entry's stream is placed under: the form's name when it can be one and no
 // other entry has the same name, otherwise a made-up one.
-std::vector<std::string> choose_labels(const std::vector<const formfile::FormDirEntry*>& entries) {
+std::vector<std::string>
+choose_labels(const std::vector<const formfile::DirectoryEntry*>& entries) {
     std::map<std::string, int> uses;
-    for (const formfile::FormDirEntry* entry : entries) {
+    for (const formfile::DirectoryEntry* entry : entries) {
         ++uses[entry->stored_name()];
     }
     std::vector<std::string> labels;
     std::set<std::string> taken;
-    for (const formfile::FormDirEntry* entry : entries) {
+    for (const formfile::DirectoryEntry* entry : entries) {
         const std::string name = entry->stored_name();
         labels.push_back(is_label(name) && uses[name] == 1 ? name : std::string{});
         taken.insert(labels.back());
@@ -144,13 +146,12 @@ std::vector<std::string> choose_labels(const std::vector<const formfile::FormDir
 }
 
 void write_header(std::string& out, std::size_t forms) {
-    out += "header" + offset_comment(0) + ", " + std::to_string(forms) +
-           (forms == 1 ? " form\n" : " forms\n");
+    out += "header" + offset_comment(0) + ", " + io::counted(forms, "form", "forms") + '\n';
 }
 
 // The entry line; a label that is not the name itself is given with form=, and an entry
 // whose stream cannot be labelled keeps its offset as a number.
-void write_entry(std::string& out, const formfile::FormDirEntry& entry, const std::string& label,
+void write_entry(std::string& out, const formfile::DirectoryEntry& entry, const std::string& label,
                  bool labelled) {
     const std::string name = entry.stored_name();
     out += "entry " + io::quote_bytes(name);
@@ -164,7 +165,7 @@ void write_entry(std::string& out, const formfile::FormDirEntry& entry, const st
 
 } // namespace
 
-Dump dump_form_file(const formfile::CheckedFormFile& file, const DumpSink& sink) {
+Dump dump_form_file(const formfile::DecodedFormFile& file, const DumpSink& sink) {
     const formfile::FormBytes& bytes = file.bytes;
     const uint64_t streams_begin = file.streams_begin();
     const uint64_t file_end = bytes.size();
@@ -178,7 +179,7 @@ Dump dump_form_file(const formfile::CheckedFormFile& file, const DumpSink& sink)
             reached.emplace(record.offset, record.length);
         }
     });
-    for (const formfile::FormDirEntry& entry : file.directory) {
+    for (const formfile::DirectoryEntry& entry : file.directory) {
         if (const formfile::StreamSummary& walk = walks.of(entry); walk.problem) {
             dump.problems.push_back(formfile::walk_problem(entry, walk));
         }
@@ -201,14 +202,14 @@ Dump dump_form_file(const formfile::CheckedFormFile& file, const DumpSink& sink)
         return offset > next->first && offset < next->first + next->second;
     };
 
-    std::vector<const formfile::FormDirEntry*> entries;
-    for (const formfile::FormDirEntry& entry : file.directory) {
+    std::vector<const formfile::DirectoryEntry*> entries;
+    for (const formfile::DirectoryEntry& entry : file.directory) {
         entries.push_back(&entry);
     }
     const std::vector<std::string> labels = choose_labels(entries);
     std::multimap<uint64_t, std::size_t> label_at; // offset -> entry index
     write_header(dump.source, file.directory.size());
-    for (const formfile::FormDirEntry& entry : file.directory) {
+    for (const formfile::DirectoryEntry& entry : file.directory) {
         const bool labelled = entry.offset >= streams_begin && entry.offset <= file_end &&
                               !inside_a_record(entry.offset);
         if (labelled) {
@@ -244,7 +245,7 @@ Dump dump_form_file(const formfile::CheckedFormFile& file, const DumpSink& sink)
     return dump;
 }
 
-Dump dump_one_form(const formfile::CheckedFormFile& file, const formfile::FormDirEntry& entry,
+Dump dump_one_form(const formfile::DecodedFormFile& file, const formfile::DirectoryEntry& entry,
                    const DumpSink& sink) {
     Dump dump;
     const std::string label = choose_labels({&entry}).front();

@@ -22,10 +22,10 @@ using DumpSink = std::function<void(std::string_view)>;
 
 // The whole file: header, directory, then streams and any other bytes in file order. With a
 // sink, source holds only what was not yet handed to it.
-Dump dump_form_file(const formfile::CheckedFormFile& file, const DumpSink& sink = {});
+Dump dump_form_file(const formfile::DecodedFormFile& file, const DumpSink& sink = {});
 
 // One form as the source of a file that holds only that form.
-Dump dump_one_form(const formfile::CheckedFormFile& file, const formfile::FormDirEntry& entry,
+Dump dump_one_form(const formfile::DecodedFormFile& file, const formfile::DirectoryEntry& entry,
                    const DumpSink& sink = {});
 
 } // namespace kworender::formsource

@@ -28,7 +28,6 @@ const form_format::RecordLayout* layout_for_keyword(std::string_view keyword) {
     return nullptr;
 }
 
-constexpr int64_t U8_MAX = 0xFF;
 constexpr int64_t U16_MAX = 0xFFFF;
 constexpr int64_t U32_MAX = 0xFFFFFFFF;
 
@@ -40,17 +39,37 @@ int64_t field_max(std::size_t size) {
     return (int64_t{1} << (8 * size)) - 1;
 }
 
+// Type, revision and length of a record, as a source line gives them or its layout has them.
+struct RecordHeaderValues {
+    uint8_t type = 0;
+    uint8_t revision = form_format::REVISION;
+    uint16_t length = 0;
+};
+
+constexpr RecordHeaderValues layout_header(const form_format::RecordLayout& layout) {
+    return {layout.type, form_format::REVISION, static_cast<uint16_t>(layout.smallest_length)};
+}
+
 // Type, revision and length, where the record header holds them.
-void append_record_header(formfile::Bytes& bytes, uint8_t type, uint8_t revision, uint16_t length) {
+void append_record_header(formfile::Bytes& bytes, const RecordHeaderValues& values) {
     const std::size_t start = bytes.size();
     bytes.resize(start + form_format::record_header::SIZE);
     const std::span<uint8_t> header = std::span(bytes).subspan(start);
-    for (const auto& [field, value] :
-         {std::pair{form_format::record_header::type, uint32_t{type}},
-          std::pair{form_format::record_header::revision, uint32_t{revision}},
-          std::pair{form_format::record_header::length, uint32_t{length}}}) {
-        form_format::store_le(header, field.offset, field.width, value);
+    const uint32_t in_order[] = {values.type, values.revision, values.length};
+    static_assert(std::size(in_order) == form_format::record_header::FIELDS.size());
+    for (std::size_t i = 0; i < std::size(in_order); ++i) {
+        const form_format::Field& field = form_format::record_header::FIELDS[i];
+        form_format::store_le(header, field.offset, field.width, in_order[i]);
     }
+}
+
+// "type, revision, length": the names of fields, as a line's message lists them.
+std::string field_names(std::span<const form_format::Field> fields) {
+    std::string names;
+    for (const form_format::Field& field : fields) {
+        names += (names.empty() ? "" : ", ") + std::string(field.name);
+    }
+    return names;
 }
 
 formfile::Bytes to_bytes(std::string_view text) {
@@ -110,6 +129,21 @@ class KeyValues {
         return to_bytes(token->value);
     }
 
+    // A field of the record header, a header or an entry: a number in its width's unsigned
+    // range.
+    std::optional<int64_t> take_unsigned(const form_format::Field& field) {
+        return take_number(field.name, 0, field_max(field.width));
+    }
+
+    // The record header's fields as given, else those of layout.
+    RecordHeaderValues take_record_header(const form_format::RecordLayout& layout) {
+        namespace header = form_format::record_header;
+        const RecordHeaderValues otherwise = layout_header(layout);
+        return {static_cast<uint8_t>(take_unsigned(header::type).value_or(otherwise.type)),
+                static_cast<uint8_t>(take_unsigned(header::revision).value_or(otherwise.revision)),
+                static_cast<uint16_t>(take_unsigned(header::length).value_or(otherwise.length))};
+    }
+
     // Fails on the first field nobody took, listing the fields the item has.
     void finish(std::string_view fields) const {
         if (!tokens_.empty()) {
@@ -124,9 +158,7 @@ class KeyValues {
 };
 
 struct HeaderFields {
-    uint8_t type = form_format::header::LAYOUT.type;
-    uint8_t revision = form_format::REVISION;
-    uint16_t length = form_format::header::LAYOUT.smallest_length;
+    RecordHeaderValues header = layout_header(form_format::header::LAYOUT);
     std::optional<uint16_t> count;
 };
 
@@ -135,9 +167,7 @@ struct EntryLine {
     formfile::Bytes name;
     std::string label;
     std::optional<uint32_t> offset;
-    uint8_t type = form_format::directory_entry::LAYOUT.type;
-    uint8_t revision = form_format::REVISION;
-    uint16_t length = form_format::directory_entry::LAYOUT.smallest_length;
+    RecordHeaderValues header = layout_header(form_format::directory_entry::LAYOUT);
 };
 
 struct OpenRecord {
@@ -241,18 +271,14 @@ void FormFileBuilder::add_line(std::size_t line, std::vector<Token> tokens) {
 }
 
 void FormFileBuilder::add_header(std::vector<Token> tokens) {
-    KeyValues fields("header", std::move(tokens));
-    header_.type = static_cast<uint8_t>(
-        fields.take_number("type", 0, U8_MAX).value_or(form_format::header::LAYOUT.type));
-    header_.revision = static_cast<uint8_t>(
-        fields.take_number("revision", 0, U8_MAX).value_or(form_format::REVISION));
-    header_.length =
-        static_cast<uint16_t>(fields.take_number("length", 0, U16_MAX)
-                                  .value_or(form_format::header::LAYOUT.smallest_length));
-    if (auto count = fields.take_number("count", 0, U16_MAX)) {
+    const form_format::RecordLayout& layout = form_format::header::LAYOUT;
+    KeyValues fields(std::string(layout.name), std::move(tokens));
+    header_.header = fields.take_record_header(layout);
+    if (auto count = fields.take_unsigned(form_format::header::entry_count)) {
         header_.count = static_cast<uint16_t>(*count);
     }
-    fields.finish("type, revision, length, count");
+    fields.finish(field_names(form_format::record_header::FIELDS) + ", " +
+                  field_names(layout.fields));
 }
 
 void FormFileBuilder::add_entry(std::size_t line, std::vector<Token> tokens) {
@@ -267,9 +293,10 @@ void FormFileBuilder::add_entry(std::size_t line, std::vector<Token> tokens) {
                               std::to_string(entry.name.size()));
     }
     tokens.erase(tokens.begin());
-    KeyValues fields("entry", std::move(tokens));
+    namespace entry_fields = form_format::directory_entry;
+    KeyValues fields(std::string(entry_fields::LAYOUT.name), std::move(tokens));
     const std::optional<Token> form = fields.take("form");
-    if (auto offset = fields.take_number("offset", 0, U32_MAX)) {
+    if (auto offset = fields.take_unsigned(entry_fields::offset)) {
         if (form) {
             throw io::FormatError("an entry has form= or offset=, not both");
         }
@@ -285,14 +312,9 @@ void FormFileBuilder::add_entry(std::size_t line, std::vector<Token> tokens) {
         throw io::FormatError(
             "this entry needs form=LABEL or offset=N: its name cannot be a label");
     }
-    entry.type = static_cast<uint8_t>(
-        fields.take_number("type", 0, U8_MAX).value_or(form_format::directory_entry::LAYOUT.type));
-    entry.revision = static_cast<uint8_t>(
-        fields.take_number("revision", 0, U8_MAX).value_or(form_format::REVISION));
-    entry.length =
-        static_cast<uint16_t>(fields.take_number("length", 0, U16_MAX)
-                                  .value_or(form_format::directory_entry::LAYOUT.smallest_length));
-    fields.finish("form, offset, type, revision, length");
+    entry.header = fields.take_record_header(entry_fields::LAYOUT);
+    fields.finish("form, " + std::string(entry_fields::offset.name) + ", " +
+                  field_names(form_format::record_header::FIELDS));
     entries_.push_back(std::move(entry));
 }
 
@@ -315,24 +337,25 @@ void FormFileBuilder::add_record(std::size_t line, const form_format::RecordLayo
     OpenRecord record{line, body_.size(), std::nullopt,
                       layout && layout->type == form_format::text::LAYOUT.type, 0};
 
-    std::string field_names;
+    namespace header = form_format::record_header;
+    std::string names;
     uint8_t type = 0;
     if (layout) {
         type = layout->type;
     } else {
-        const std::optional<int64_t> given = fields.take_number("type", 0, U8_MAX);
+        const std::optional<int64_t> given = fields.take_unsigned(header::type);
         if (!given) {
             throw io::FormatError("a record line needs type=N");
         }
         type = static_cast<uint8_t>(*given);
-        field_names = "type, ";
+        names = std::string(header::type.name) + ", ";
     }
-    const auto revision = fields.take_number("revision", 0, U8_MAX).value_or(form_format::REVISION);
-    if (auto length = fields.take_number("length", 0, U16_MAX)) {
+    const auto revision = fields.take_unsigned(header::revision).value_or(form_format::REVISION);
+    if (auto length = fields.take_unsigned(header::length)) {
         record.length = static_cast<uint16_t>(*length);
     }
     // The length is filled in when the record is complete.
-    append_record_header(body_, type, static_cast<uint8_t>(revision), 0);
+    append_record_header(body_, {type, static_cast<uint8_t>(revision), 0});
 
     if (layout) {
         formfile::Bytes values(layout->smallest_length - form_format::record_header::SIZE, 0);
@@ -342,7 +365,7 @@ void FormFileBuilder::add_record(std::size_t line, const form_format::RecordLayo
                 form_format::store_le(values, field.offset - form_format::record_header::SIZE,
                                       field.width, static_cast<uint32_t>(*value));
             }
-            field_names += std::string(field.name) + ", ";
+            names += std::string(field.name) + ", ";
         }
         body_.insert(body_.end(), values.begin(), values.end());
     }
@@ -350,9 +373,10 @@ void FormFileBuilder::add_record(std::size_t line, const form_format::RecordLayo
     if (!more.empty()) {
         const formfile::Bytes bytes = fields.take_bytes(more).value_or(formfile::Bytes{});
         body_.insert(body_.end(), bytes.begin(), bytes.end());
-        field_names += std::string(more) + ", ";
+        names += std::string(more) + ", ";
     }
-    fields.finish(field_names + "revision, length");
+    fields.finish(names + std::string(header::revision.name) + ", " +
+                  std::string(header::length.name));
     open_ = record;
 }
 
@@ -405,7 +429,7 @@ formfile::Bytes FormFileBuilder::finish() {
         static_cast<std::size_t>(form_format::streams_begin(entries_.size()));
     formfile::Bytes file;
     file.reserve(streams_begin + body_.size());
-    append_record_header(file, header_.type, header_.revision, header_.length);
+    append_record_header(file, header_.header);
     formfile::append_le(file, header_.count.value_or(static_cast<uint16_t>(entries_.size())),
                         form_format::header::entry_count.width);
     for (const EntryLine& entry : entries_) {
@@ -419,7 +443,7 @@ formfile::Bytes FormFileBuilder::finish() {
                                               " is never placed: no line \"form " + entry.label +
                                               "\" follows");
         }
-        append_record_header(file, entry.type, entry.revision, entry.length);
+        append_record_header(file, entry.header);
         formfile::Bytes name = entry.name;
         name.resize(form_format::directory_entry::name.width, 0);
         file.insert(file.end(), name.begin(), name.end());

@@ -24,6 +24,7 @@ class AtomicOutput {
   public:
     // Opens the output; throws ToolError when it cannot, or when it is one of the inputs
     // opened so far (io/input.hpp), whatever path names it.
+    // An empty target, as an -o not given, is standard output too.
     explicit AtomicOutput(const std::string& target);
     // Removes the temporary file unless commit() succeeded.
     ~AtomicOutput();
@@ -31,6 +32,8 @@ class AtomicOutput {
     AtomicOutput& operator=(const AtomicOutput&) = delete;
 
     std::FILE* stream() const { return stream_; }
+    // The target as the messages name it: "-" for standard output.
+    const std::string& target() const { return target_; }
 
     // Whether the output goes to a temporary file that only commit() puts in the target's
     // place: until then the target stays as it was, whatever was written.

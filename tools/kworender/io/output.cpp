@@ -41,7 +41,7 @@ void finish_stdout(int earlier_error) {
 }
 
 void write_output(const std::string& target, std::string_view text) {
-    AtomicOutput output(target.empty() ? "-" : target);
+    AtomicOutput output(target);
     output.write(text);
     output.commit();
 }

@@ -2,6 +2,8 @@
 
 #include "json_strings.hpp"
 
+#include "document/document_format.hpp"
+
 #include "io/tool_error.hpp"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -34,60 +37,58 @@ bool write_value(std::FILE* out, const ordered_json& value) {
     return write_text(out, value.dump());
 }
 
-std::string_view direction_name(char letter) {
-    switch (letter) {
-    case 'R':
-        return "right";
-    case 'L':
-        return "left";
-    case 'D':
-        return "down";
-    default:
-        return "up";
-    }
+// A letter's name in words; the reader takes only the letters the format lists.
+template <typename Kind>
+std::string_view letter_name(const format::Property<Kind>& property, const Kind& element) {
+    const std::size_t at = property.line.find(element.*property.letter);
+    return property.letter_names[std::min(at, property.letter_names.size() - 1)];
+}
+
+// Calls each(name, value) for the element's numbers and letters but its number, named and
+// in the order the JSON gives them.
+template <typename Kind, typename Each>
+void for_each_json_value(const Kind& element, Each&& each) {
+    format::for_each_value_but_number<Kind>([&](const auto& property) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(property)>, format::Property<Kind>>) {
+            if (property.kind == format::PropertyKind::number) {
+                each(property.name, element.*property.number);
+            } else {
+                each(property.name, letter_name(property, element));
+            }
+        }
+    });
 }
 
 // The JSON object of each kind but TEXT, made once with its names in order and refilled for
 // every element, so that an element costs no allocation for the names and the numbers.
 class ElementJson {
   public:
-    const ordered_json& fill(const Box& e) {
-        place(box_, e.x, e.y, e.number);
-        box_["width"] = e.w;
-        box_["height"] = e.h;
-        box_["shade"] = e.shade;
-        box_["thickness"] = e.thickness;
-        return box_;
-    }
-
-    const ordered_json& fill(const LineElement& e) {
-        place(line_, e.x, e.y, e.number);
-        line_["width"] = e.w;
-        line_["height"] = e.h;
-        line_["thickness"] = e.thickness;
-        return line_;
-    }
-
-    const ordered_json& fill(const Arrow& e) {
-        place(arrow_, e.x, e.y, e.number);
-        arrow_["size"] = e.size;
-        arrow_["direction"] = direction_name(e.direction);
-        return arrow_;
+    template <typename Kind>
+    const ordered_json& fill(const Kind& element) {
+        ordered_json& object = std::get<Filled<Kind>>(objects_).object;
+        object["number"] = element.number;
+        for_each_json_value(element, [&](std::string_view name, const auto& value) {
+            object[std::string(name)] = value;
+        });
+        return object;
     }
 
   private:
-    static void place(ordered_json& object, int32_t x, int32_t y, int32_t number) {
-        object["number"] = number;
-        object["x"] = x;
-        object["y"] = y;
-    }
+    template <typename Kind>
+    struct Filled {
+        ordered_json object = first_object();
 
-    ordered_json box_ = {{"type", "BOX"}, {"number", 0}, {"x", 0},     {"y", 0},
-                         {"width", 0},    {"height", 0}, {"shade", 0}, {"thickness", 0}};
-    ordered_json line_ = {{"type", "LINE"}, {"number", 0}, {"x", 0},        {"y", 0},
-                          {"width", 0},     {"height", 0}, {"thickness", 0}};
-    ordered_json arrow_ = {{"type", "ARROW"}, {"number", 0}, {"x", 0},
-                           {"y", 0},          {"size", 0},   {"direction", ""}};
+        static ordered_json first_object() {
+            const format::ElementFormat<Kind>& kind_format = format::format_of<Kind>();
+            ordered_json object = {{"type", kind_format.keyword}, {"number", 0}};
+            for_each_json_value(Kind{}, [&](std::string_view name, const auto& value) {
+                object[std::string(name)] = value;
+            });
+            return object;
+        }
+    };
+
+    std::tuple<Filled<Box>, Filled<LineElement>, Filled<Arrow>> objects_;
 };
 
 // The inside of a JSON string (no quotes) written a piece at a time: Windows-1252 bytes
@@ -146,9 +147,14 @@ void for_each_stretch(const Text& e, Each&& each) {
 // beyond its element.
 template <typename Write>
 void write_text_json(const Text& e, Write& write) {
-    write("{\"type\":\"TEXT\",\"number\":" + std::to_string(e.number) +
-          ",\"x\":" + std::to_string(e.x) + ",\"y\":" + std::to_string(e.y) +
-          ",\"size\":" + std::to_string(e.size) + ",\"weight\":" + std::to_string(e.bold));
+    write("{\"type\":\"" + std::string(format::TEXT) + "\",\"number\":" + std::to_string(e.number));
+    for_each_json_value(e, [&](std::string_view name, const auto& value) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int32_t>) {
+            write(",\"" + std::string(name) + "\":" + std::to_string(value));
+        } else {
+            write(",\"" + std::string(name) + "\":" + ordered_json(value).dump());
+        }
+    });
     if (!e.style.empty()) {
         write(",\"style\":" + unicode_string(e.style).dump());
     }

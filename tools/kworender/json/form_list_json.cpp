@@ -8,13 +8,13 @@
 
 namespace kworender::json {
 
-JsonListing list_form_file_json(const formfile::CheckedFormFile& file) {
+JsonListing list_form_file_json(const formfile::DecodedFormFile& file) {
     using namespace formfile;
     using nlohmann::ordered_json;
     JsonListing listing;
     std::string forms;
     const StreamSummaries walks(file);
-    for (const FormDirEntry& entry : file.directory) {
+    for (const DirectoryEntry& entry : file.directory) {
         const StreamSummary& walk = walks.of(entry);
         const ordered_json form = {
             {"index", entry.index},          {"name", unicode_string(entry.name)},

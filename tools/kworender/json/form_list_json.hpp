@@ -13,6 +13,6 @@ struct JsonListing {
     std::vector<std::string> problems; // one per malformed form stream, as list reports them
 };
 
-JsonListing list_form_file_json(const formfile::CheckedFormFile& file);
+JsonListing list_form_file_json(const formfile::DecodedFormFile& file);
 
 } // namespace kworender::json

@@ -1,6 +1,7 @@
 #include "view_page.hpp"
 
 #include "html_shell.hpp"
+#include "io/counted.hpp"
 
 #include <cstdint>
 
@@ -8,7 +9,7 @@ namespace kworender::pages {
 namespace {
 
 std::string element_count(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " element" : " elements");
+    return io::counted(count, "element", "elements");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ inline std::string string_of(const kworender::formfile::Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-inline kworender::formfile::CheckedFormFile decode(std::string_view file) {
+inline kworender::formfile::DecodedFormFile decode(std::string_view file) {
     return kworender::formfile::decode_form_file(kworender::formfile::FormBytes(bytes_of(file)));
 }
 

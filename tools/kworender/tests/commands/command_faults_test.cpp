@@ -192,6 +192,9 @@ TEST(Commands, CommandLineMistakesReadWell) {
     const Case cases[] = {
         {{"chek"}, "kworender: unknown command 'chek' (did you mean 'check'?)"},
         {{"--version", "lst"}, "kworender: unknown command 'lst' (did you mean 'list'?)"},
+        // Two edits (here two letters swapped) are still a typo; three are not.
+        {{"rendre"}, "kworender: unknown command 'rendre' (did you mean 'render'?)"},
+        {{"rxxxer"}, "kworender: unknown command 'rxxxer' (the commands are render, list, "},
         {{"frobnicate"},
          "kworender: unknown command 'frobnicate' (the commands are render, list, "},
         {{"list", "two_forms.vxo", "x\x1B]0;\x07y"},

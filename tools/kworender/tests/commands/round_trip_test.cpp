@@ -159,7 +159,7 @@ TEST(RoundTrip, OneFormDumpBuildsAFileWithThatFormAlone) {
     const std::string forma = rect_record(100, 200, 500, 600, 10, 0, 0) +
                               text_record(1000, 2000, 0, 8, 0, HELLO) + end_record();
     const std::string formb = arrow_record(1, 2, 3, 4, 1) + end_record();
-    const kworender::formfile::CheckedFormFile file =
+    const kworender::formfile::DecodedFormFile file =
         decode(form_file({{"FORMA", {forma}}, {"FormB", {formb}}}));
     const kworender::formsource::Dump dump =
         kworender::formsource::dump_one_form(file, file.directory[1]);

@@ -54,7 +54,7 @@ TEST(FormFileReader, NamesTheHeaderOrDirectoryCheckThatFails) {
 
 TEST(FormFileReader, DecodesTheDirectory) {
     std::string name_with_junk("AB\0junk", 7);
-    const kworender::formfile::CheckedFormFile file =
+    const kworender::formfile::DecodedFormFile file =
         decode(form_file({{name_with_junk, {end_record()}}, {std::string(32, 'N'), {}}}));
     ASSERT_EQ(file.directory.size(), 2u);
     EXPECT_EQ(file.directory[0].name, "AB");
@@ -65,7 +65,7 @@ TEST(FormFileReader, DecodesTheDirectory) {
 }
 
 TEST(FormFileReader, FindsFormsAsTheLibraryDoes) {
-    const kworender::formfile::CheckedFormFile file =
+    const kworender::formfile::DecodedFormFile file =
         decode(form_file({{"FormA", {end_record()}}, {"forma", {}}, {"B", {}}}));
     EXPECT_EQ(kworender::formfile::find_named_form(file, "FORMA"), &file.directory[0]);
     EXPECT_EQ(kworender::formfile::find_named_form(file, "b"), &file.directory[2]);
@@ -77,10 +77,10 @@ TEST(FormFileReader, FindsFormsAsTheLibraryDoes) {
 TEST(FormChoice, TakesTheFirstOfANameAndBoundsThePagesOfARun) {
     using kworender::formfile::choose_forms;
     using kworender::formfile::MAX_PAGES_PER_RUN;
-    const kworender::formfile::CheckedFormFile file =
+    const kworender::formfile::DecodedFormFile file =
         decode(form_file({{"FormA", {end_record()}}, {"B", {end_record()}}}));
     EXPECT_EQ(choose_forms("f.vxo", file, {"b", "FORMA", "B"}),
-              (std::vector<const kworender::formfile::FormDirEntry*>{
+              (std::vector<const kworender::formfile::DirectoryEntry*>{
                   &file.directory[1], &file.directory[0], &file.directory[1]}));
     try {
         choose_forms("f.vxo", file, {"C"});
@@ -94,7 +94,7 @@ TEST(FormChoice, TakesTheFirstOfANameAndBoundsThePagesOfARun) {
         for (std::size_t i = 0; i < entries; ++i) {
             forms.push_back({"F" + std::to_string(i), {end_record()}});
         }
-        const kworender::formfile::CheckedFormFile many = decode(form_file(forms));
+        const kworender::formfile::DecodedFormFile many = decode(form_file(forms));
         if (entries == MAX_PAGES_PER_RUN) {
             EXPECT_EQ(choose_forms("many.vxo", many, {}).size(), entries);
             continue;
@@ -141,7 +141,7 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
-        const kworender::formfile::CheckedFormFile file = decode(form_file({{"F", {c.stream}}}));
+        const kworender::formfile::DecodedFormFile file = decode(form_file({{"F", {c.stream}}}));
         const kworender::formfile::StreamSummary walk =
             kworender::formfile::walk_stream(file, file.directory[0].offset);
         EXPECT_EQ(walk.records, c.records);
@@ -158,7 +158,7 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
 TEST(FormFileReader, AStreamOffsetPastTheEndIsAProblem) {
     std::string file = ONE_FORM;
     file[42] = 100; // the entry's offset
-    const kworender::formfile::CheckedFormFile decoded = decode(file);
+    const kworender::formfile::DecodedFormFile decoded = decode(file);
     EXPECT_EQ(kworender::formfile::walk_stream(decoded, decoded.directory[0].offset).problem,
               "no record at offset 100: the file ends at 50");
     EXPECT_FALSE(kworender::formfile::stream_reads_soundly(decoded, decoded.directory[0].offset));
@@ -166,7 +166,7 @@ TEST(FormFileReader, AStreamOffsetPastTheEndIsAProblem) {
 
 TEST(FormList, CountsEachKindAndShowsWhereAStreamBreaks) {
     const std::string rect = rect_record(0, 0, 0, 0, 0, 0, 0);
-    const kworender::formfile::CheckedFormFile file = decode(form_file({
+    const kworender::formfile::DecodedFormFile file = decode(form_file({
         {"FORMA",
          {rect, rect, text_record(0, 0, 0, 8, 0, ""), record(6, ""), arrow_record(0, 0, 0, 0, 0),
           end_record()}},
@@ -199,21 +199,21 @@ TEST(FormFileReader, AFileReadOnDemandReadsAsTheBytesInMemory) {
     const std::string bytes =
         form_file({{"LONG", records}, {"SHORT", {end_record()}}}) + std::string(200000, '\0');
     const TempDir dir;
-    const kworender::formfile::CheckedFormFile from_file =
+    const kworender::formfile::DecodedFormFile from_file =
         kworender::formfile::load_form_file(dir.write("long.vxo", bytes));
-    const kworender::formfile::CheckedFormFile in_memory = decode(bytes);
+    const kworender::formfile::DecodedFormFile in_memory = decode(bytes);
     EXPECT_EQ(from_file.bytes.size(), bytes.size());
     const kworender::formfile::Listing listing = kworender::formfile::list_form_file(from_file);
     EXPECT_EQ(listing.table, kworender::formfile::list_form_file(in_memory).table);
     EXPECT_TRUE(listing.problems.empty());
     EXPECT_EQ(kworender::formsource::dump_form_file(from_file).source,
               kworender::formsource::dump_form_file(in_memory).source);
-    for (const kworender::formfile::CheckedFormFile* file : {&from_file, &in_memory}) {
+    for (const kworender::formfile::DecodedFormFile* file : {&from_file, &in_memory}) {
         EXPECT_TRUE(kworender::formfile::stream_reads_soundly(*file, file->directory[0].offset));
     }
     // The same records cut off one byte before the end of the file, where the last read ends.
     const std::string stream_bytes = bytes.substr(0, bytes.size() - 200000);
-    const kworender::formfile::CheckedFormFile cut = kworender::formfile::load_form_file(
+    const kworender::formfile::DecodedFormFile cut = kworender::formfile::load_form_file(
         dir.write("cut.vxo", stream_bytes.substr(0, stream_bytes.size() - 5)));
     EXPECT_FALSE(kworender::formfile::stream_reads_soundly(cut, cut.directory[0].offset));
     EXPECT_TRUE(kworender::formfile::walk_stream(cut, cut.directory[0].offset).problem);
@@ -236,7 +236,7 @@ TEST(FormFileReader, ReadsAStreamFarBeyondTwoGibibytes) {
         file.write(stream.data(), static_cast<std::streamsize>(stream.size()));
         ASSERT_TRUE(file) << "cannot write at 3 GiB here";
     }
-    const kworender::formfile::CheckedFormFile file = kworender::formfile::load_form_file(path);
+    const kworender::formfile::DecodedFormFile file = kworender::formfile::load_form_file(path);
     EXPECT_EQ(kworender::formfile::list_form_file(file).table,
               "index  name      offset  rect  text  arrow  skipped  ends with\n"
               "    0  FAR   3221225472     1     0      0        0  end of form\n");

@@ -79,7 +79,7 @@ inline std::optional<uint8_t> record_type_of(std::string_view keyword) {
 
 // Nothing when the tool's reading of file (none: it failed the header and directory checks)
 // agrees with what the library did for form_name; otherwise what differs.
-inline std::optional<std::string> disagreement(const kworender::formfile::CheckedFormFile* file,
+inline std::optional<std::string> disagreement(const kworender::formfile::DecodedFormFile* file,
                                                const std::string& form_name,
                                                const LibraryPage& page) {
     if (!file) {
@@ -89,7 +89,7 @@ inline std::optional<std::string> disagreement(const kworender::formfile::Checke
                                                              std::to_string(page.result));
     }
     // Where the tool reports an unknown name, the library renders the first form.
-    const kworender::formfile::FormDirEntry* entry =
+    const kworender::formfile::DirectoryEntry* entry =
         kworender::formfile::find_named_form(*file, form_name);
     if (!entry) {
         entry = &file->directory.front();

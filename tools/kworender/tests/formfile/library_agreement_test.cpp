@@ -21,14 +21,14 @@ using namespace kworender_test;
 void expect_agreement(const TempDir& dir, const std::string& file,
                       const std::vector<std::string>& names) {
     const std::string path = dir.write("agreement.vxo", file);
-    std::optional<kworender::formfile::CheckedFormFile> decoded;
+    std::optional<kworender::formfile::DecodedFormFile> decoded;
     try {
         decoded = decode(file);
     } catch (const kworender::io::FormatError&) {
     }
     std::vector<std::string> all = names;
     if (decoded) {
-        for (const kworender::formfile::FormDirEntry& entry : decoded->directory) {
+        for (const kworender::formfile::DirectoryEntry& entry : decoded->directory) {
             all.push_back(entry.name);
         }
     }

@@ -63,7 +63,7 @@ TEST(FormDump, ShowsSharedStreamsAndBytesOutsideEveryStream) {
 
 TEST(FormDump, ReportsAMalformedStreamAfterShowingWhatCameBefore) {
     const std::string rect = rect_record(1, 2, 3, 4, 5, 6, 7);
-    const kworender::formfile::CheckedFormFile file =
+    const kworender::formfile::DecodedFormFile file =
         decode(form_file({{"F", {rect, rect.substr(0, 8)}}}));
     const kworender::formsource::Dump dump =
         kworender::formsource::dump_one_form(file, file.directory[0]);
@@ -79,7 +79,7 @@ TEST(FormDump, ReportsAMalformedStreamAfterShowingWhatCameBefore) {
 TEST(FormDump, ASinkGetsTheWholeDumpInPieces) {
     std::vector<std::string> records(20000, rect_record(1, 2, 3, 4, 5, 6, 7));
     records.push_back(end_record());
-    const kworender::formfile::CheckedFormFile file =
+    const kworender::formfile::DecodedFormFile file =
         decode(form_file({{"F", records}}) + std::string(100000, '\x01'));
     for (const bool one_form : {false, true}) {
         const kworender::formsource::Dump whole =

@@ -119,6 +119,17 @@ TEST(FormSourceBuilder, ReportsTheLineAndWhatIsWrong) {
         {"entry \"A\"\nform A\nbytes \"\\q\"\n", 3,
          "unknown escape \\q (use \\\\, \\\", \\t, \\n or \\xHH)"},
         {"entry \"A\"\nform A\nrecord\n", 3, "a record line needs type=N"},
+        // The header's, an entry's and a record's own fields, each with the record header's.
+        {"header size=1\n", 1,
+         "header has no field \"size\" (fields: type, revision, length, count)"},
+        {"header count=65536\n", 1, "count \"65536\" is out of range (0 to 65535)"},
+        {"header type=-1\n", 1, "type \"-1\" is out of range (0 to 255)"},
+        {"entry \"A\" size=1\n", 1,
+         "entry has no field \"size\" (fields: form, offset, type, revision, length)"},
+        {"entry \"A\" offset=-1\n", 1, "offset \"-1\" is out of range (0 to 4294967295)"},
+        {"entry \"A\" length=65536\n", 1, "length \"65536\" is out of range (0 to 65535)"},
+        {"entry \"A\"\nform A\nrecord type=9 size=1\n", 3,
+         "record has no field \"size\" (fields: type, payload, revision, length)"},
         // Bytes from the source are escaped as dump escapes them, so a message cannot carry
         // a terminal's control sequence.
         {"entry \"A\"\nform A\nrect x1=\x1B]0;title\x07\n", 3,

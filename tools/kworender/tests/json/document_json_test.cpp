@@ -1,6 +1,7 @@
 // kworender json: each fixture document written as JSON, parsed back by a JSON parser, and
 // compared with what check counts in it and with the values it holds.
 #include "document/document_check.hpp"
+#include "document/document_format.hpp"
 #include "document/document_reader.hpp"
 #include "document/read_errors.hpp"
 #include "io/line_input.hpp"
@@ -190,11 +191,10 @@ TEST(JsonCommand, WritesWhatCheckCountsAndTheValuesTheDocumentHolds) {
         for (const json& page : document["pages"]) {
             for (const json& element : page["elements"]) {
                 const std::string type = element["type"];
-                ++(type == "BOX"    ? counts.boxes
-                   : type == "LINE" ? counts.lines
-                   : type == "TEXT" ? counts.texts
-                                    : counts.arrows);
-                EXPECT_TRUE(type == "BOX" || type == "LINE" || type == "ARROW" || type == "TEXT");
+                const auto kind = std::find(format::ELEMENT_KEYWORDS.begin(),
+                                            format::ELEMENT_KEYWORDS.end(), type);
+                ASSERT_NE(kind, format::ELEMENT_KEYWORDS.end()) << type;
+                ++counts.of_kind[static_cast<std::size_t>(kind - format::ELEMENT_KEYWORDS.begin())];
             }
         }
         EXPECT_EQ(counts, tally.elements);

@@ -1,8 +1,8 @@
-#include "document.hpp"
+#include "document_frame.hpp"
 
 #include "block_writer.hpp"
 #include "export_guard.hpp"
-#include "layout_values.hpp"
+#include "parameter_values.hpp"
 
 #include "KWORenderMgmt.h"
 

@@ -4,7 +4,7 @@
 #include "commands/preview_command.hpp"
 
 #include "io/tool_error.hpp"
-#include "library_documents.hpp"
+#include "tests/document/library_documents.hpp"
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
@@ -18,38 +18,25 @@ using namespace kworender;
 using namespace kworender::io;
 using namespace kworender_test;
 
-// What check prints on each stream (each message as a line, without main's prefix), and
-// its status.
-struct Printed {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Printed check(const std::string& path) {
+// The messages check_document refuses the document at path with, each one line; none when
+// it accepts it.
+std::vector<std::string> refusal(const std::string& path) {
     try {
-        const CheckResult checked = check_document(path);
-        std::string warnings;
-        for (const std::string& warning : checked.warnings) {
-            warnings += warning + '\n';
-        }
-        return {0, checked.summary + '\n', warnings};
+        check_document(path);
     } catch (const ToolError& error) {
-        std::string messages;
-        for (const std::string& message : error.messages()) {
-            messages += message + '\n';
-        }
-        return {1, "", messages};
+        return error.messages();
     }
+    return {};
 }
 
 TEST(CheckCommand, CountsPagesAndElementsOfAGoodDocument) {
     kwo_test::TempDir dir;
     for (int envelope : {PLAIN, ENVELOPE}) {
         SCOPED_TRACE(envelope);
-        const Printed printed = check(dir.write("sample.txt", sample_document(envelope, true)));
-        EXPECT_EQ(printed.status, 0);
-        EXPECT_EQ(printed.out, "ok: 2 pages, 62 elements (10 BOX, 10 LINE, 12 ARROW, 30 TEXT)\n");
+        const CheckResult checked =
+            check_document(dir.write("sample.txt", sample_document(envelope, true)));
+        EXPECT_EQ(checked.summary, "ok: 2 pages, 62 elements (10 BOX, 10 LINE, 12 ARROW, 30 TEXT)");
+        EXPECT_EQ(checked.warnings, std::vector<std::string>{});
     }
 }
 
@@ -73,27 +60,24 @@ TEST(CheckCommand, ReportsEveryProblemUpToALimit) {
     for (const std::size_t broken : {std::size_t{3}, std::size_t{20}, x_lines.size()}) {
         SCOPED_TRACE(broken);
         std::vector<std::string> changed = lines;
-        std::string expected;
+        std::vector<std::string> expected;
         const std::string path = dir.file("broken.txt");
         for (std::size_t i = 0; i < broken; ++i) {
             changed[x_lines[i] - 1] = ".Z 1";
             if (i < 20) {
-                expected += path + ": line " + std::to_string(x_lines[i]) +
-                            ": expected \".X <number>\", found \".Z 1\"\n";
+                expected.push_back(path + ": line " + std::to_string(x_lines[i]) +
+                                   ": expected \".X <number>\", found \".Z 1\"");
             }
         }
         if (broken > 20) {
-            expected += path + ": " + std::to_string(broken - 20) + " more problems\n";
+            expected.push_back(path + ": " + std::to_string(broken - 20) + " more problems");
         }
         std::string text;
         for (const std::string& line : changed) {
             text += line + '\n';
         }
         dir.write("broken.txt", text);
-        const Printed printed = check(path);
-        EXPECT_EQ(printed.status, 1);
-        EXPECT_EQ(printed.out, "");
-        EXPECT_EQ(printed.err, expected);
+        EXPECT_EQ(refusal(path), expected);
     }
 }
 
@@ -142,17 +126,13 @@ TEST(CheckCommand, FindsARefusedByteFarIntoALargeDocument) {
         }
         ASSERT_GT(text.size(), std::size_t{1} << 19); // several read buffers
         dir.write("large.txt", text);
-        const Printed printed = check(path);
         if (c.expected_err.empty()) {
-            EXPECT_EQ(printed.status, 0);
-            EXPECT_EQ(printed.out, "ok: 2 pages, " + std::to_string(62 + COPIES) + " elements (" +
-                                       std::to_string(10 + COPIES) +
-                                       " BOX, 10 LINE, 12 ARROW, 30 TEXT)\n");
-            EXPECT_EQ(printed.err, "");
+            EXPECT_EQ(check_document(path).summary, "ok: 2 pages, 20062 elements (20010 BOX, 10 "
+                                                    "LINE, 12 ARROW, 30 TEXT)");
         } else {
-            EXPECT_EQ(printed.status, 1);
-            EXPECT_EQ(printed.err,
-                      path + ": line " + std::to_string(target + 1) + ": " + c.expected_err + "\n");
+            EXPECT_EQ(refusal(path),
+                      std::vector<std::string>{path + ": line " + std::to_string(target + 1) +
+                                               ": " + c.expected_err});
         }
     }
 }
@@ -170,20 +150,19 @@ TEST(CheckCommand, WarnsOfWhatAHostMostLikelyGotWrong) {
     KWO_VOXL_Render(PLAIN, capture.out(), 1, form_file.c_str(), SAMPLE_FORM_NAME);
     KWO_WriteEnd(PLAIN, capture.out());
     const std::string path = dir.write("mistaken.txt", capture.text());
-    const Printed printed = check(path);
-    EXPECT_EQ(printed.status, 0);
-    EXPECT_EQ(printed.out, "ok: 2 pages, 33 elements (7 BOX, 5 LINE, 6 ARROW, 15 TEXT)\n");
-    EXPECT_EQ(printed.err, path + ": warning: 2 elements come before the first PAGE block\n" +
-                               path +
-                               ": warning: the header's .P says 3 but the document has 1 "
-                               "PAGE block\n");
+    const CheckResult checked = check_document(path);
+    EXPECT_EQ(checked.summary, "ok: 2 pages, 33 elements (7 BOX, 5 LINE, 6 ARROW, 15 TEXT)");
+    EXPECT_EQ(checked.warnings,
+              (std::vector<std::string>{
+                  path + ": warning: 2 elements come before the first PAGE block",
+                  path + ": warning: the header's .P says 3 but the document has 1 PAGE block"}));
 }
 
 // Runs `kworender preview ARGS...` through the command line parser; the exit status the
 // tool would have.
 int preview(std::vector<std::string> args) {
     CLI::App app;
-    add_preview_command(app);
+    add_commands(app);
     args.insert(args.begin(), "preview");
     std::reverse(args.begin(), args.end()); // CLI11 takes the arguments last first
     try {
