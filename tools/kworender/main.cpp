@@ -47,23 +47,27 @@ int main(int argc, char** argv) {
 
     if (const auto message = kworender::unknown_command(app, argc, argv)) {
         kworender::io::report(*message);
-        return kworender::exit_status::UNKNOWN_COMMAND;
+        return kworender::exit_status::command_line_mistake(false);
     }
     try {
         app.parse(argc, argv); // each subcommand runs in its callback
         kworender::io::finish_stdout();
+    } catch (const CLI::RuntimeError& ended) {
+        return ended.get_exit_code(); // a command's own status, such as diff's 1
     } catch (const CLI::ParseError& error) {
         errno = 0;
-        const int status = app.exit(error);
-        if (status == kworender::exit_status::SUCCESS) {
+        // --help and --version end the parse too, with the parser's status 0.
+        if (app.exit(error) == kworender::exit_status::SUCCESS) {
             try {
-                kworender::io::finish_stdout(errno); // --help and --version print too
+                kworender::io::finish_stdout(errno);
             } catch (const kworender::io::ToolError& failure) {
                 kworender::io::report(failure.what());
                 return kworender::exit_status::FAILURE;
             }
+            return kworender::exit_status::SUCCESS;
         }
-        return status;
+        const CLI::App* diff = app.get_subcommand("diff");
+        return kworender::exit_status::command_line_mistake(diff->parsed());
     } catch (...) {
         kworender::io::report_current_exception();
         return kworender::exit_status::FAILURE;

@@ -1,19 +1,19 @@
-// The tool's exit statuses, as its manual page lists them.
+// The tool's exit statuses, as its manual page lists them: 0, 1, and 2 where diff gives it.
 #pragma once
-
-#include <CLI/CLI.hpp>
 
 namespace kworender::exit_status {
 
 inline constexpr int SUCCESS = 0;
-// Bad input, a failing output or any other error, said on standard error; for diff, the
-// documents differ.
+// Bad input, a failing output, a command line mistake or any other error, said on standard
+// error; for diff, the documents differ.
 inline constexpr int FAILURE = 1;
-// diff only: a file could not be read or is not a well-formed document.
+// diff only: a file could not be read or is not a well-formed document, or its command line
+// has a mistake, as diff itself says trouble.
 inline constexpr int DIFF_TROUBLE = 2;
-// A command line mistake is above 100, one status for each kind of mistake: the parser's
-// (CLI::ExitCodes), which scripts may have come to tell apart. A word that names no command
-// has the status of a missing one.
-inline constexpr int UNKNOWN_COMMAND = static_cast<int>(CLI::ExitCodes::RequiredError);
+
+// The status of a command line mistake made in the named subcommand (none: before one).
+constexpr int command_line_mistake(bool in_diff) {
+    return in_diff ? DIFF_TROUBLE : FAILURE;
+}
 
 } // namespace kworender::exit_status

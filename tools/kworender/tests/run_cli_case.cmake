@@ -6,17 +6,16 @@
 #   STDOUT        a file that standard output must equal
 #   STDOUT_HAS    text that standard output must contain
 #   STDERR        the one line standard error must hold; when not given, standard error must
-#                 be empty. Whatever the case, a run that fails (status 1, 2 for diff, above 100
-#                 for a command line mistake) must have written only lines that start with
-#                 "kworender: ".
+#                 be empty. Whatever the case, a run that fails (status 1, 2 for diff) must
+#                 have written only lines that start with "kworender: ".
 #   OUTPUT        the file given with -o; after a failure it must hold OUTPUT_BEFORE (written
 #                 before the run) or not exist, and no temporary file may be left beside it
 #   OUTPUT_EQUALS a file that OUTPUT must equal after the run (which, like diff's status 1,
 #                 need not be 0)
 #   MISTAKE       text that the message of a command line mistake must hold: what was wrong
 #   WIDTH         the most columns a line of standard output may take (help texts)
-#   Whatever the case, a command line mistake (status above 100) must be one line, lower
-#   case after "kworender: " and the subcommand's name.
+#   A command line mistake (a case with MISTAKE, status 1, 2 for diff) must be one line,
+#   lower case after "kworender: " and the subcommand's name.
 #   PLANT_LEFTOVER  plants a temporary file beside OUTPUT after the run, to show that the
 #                 leftover check above catches one (such a case is expected to fail)
 set(args)
@@ -82,16 +81,14 @@ if(NOT status EQUAL 0)
     endif()
   endforeach()
 endif()
-if(status GREATER 100)
+if(DEFINED MISTAKE)
   if(NOT err MATCHES "^kworender: [^\n]*\n$")
     fail("a command line mistake is not one line")
   elseif(err MATCHES "^kworender: ([a-z]+: )?(--?[a-z][-a-z]*: )?[A-Z]")
     fail("a command line mistake does not start in lower case")
   endif()
-endif()
-if(DEFINED MISTAKE)
-  if(NOT status GREATER 100)
-    fail("a command line mistake must exit with a status above 100")
+  if(NOT status EQUAL 1 AND NOT status EQUAL 2)
+    fail("a command line mistake must exit with status 1 (2 for diff)")
   endif()
   string(FIND "${err}" "${MISTAKE}" found)
   if(found EQUAL -1)

@@ -207,7 +207,7 @@ TEST(Commands, CommandLineMistakesReadWell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
         const auto run = run_tool(c.args, in_fixtures());
-        EXPECT_GT(run.status, 100);
+        EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.err.starts_with(c.message)) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     }
