@@ -3,6 +3,7 @@
 #include "formfile/form_file_reader.hpp"
 #include "formsource/form_source_builder.hpp"
 #include "io/atomic_output.hpp"
+#include "io/file_kinds.hpp"
 #include "io/line_input.hpp"
 #include "io/output.hpp"
 #include "io/tool_error.hpp"
@@ -48,6 +49,8 @@ void run_build(const BuildRequest& request) {
     } catch (const formsource::SourceError& error) {
         const std::string line = error.line ? ":" + std::to_string(error.line) : "";
         throw io::ToolError(input.name() + line + ": " + error.what());
+    } catch (const io::WrongKindOfFile& error) {
+        throw io::ToolError(input.name() + " " + error.what());
     }
     io::write_output(request.output, file);
     if (request.quiet) {

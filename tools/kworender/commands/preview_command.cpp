@@ -66,7 +66,7 @@ document::Page checked_page(const PreviewRequest& request) {
     const std::string name =
         io::input_name(request.document.empty() ? request.form_file : request.document);
     if (chosen.read.error) {
-        throw io::ToolError(name + ": " + document::read_error_message(*chosen.read.error));
+        throw io::ToolError(document::read_error_message(name, *chosen.read.error));
     }
     if (!chosen.page) {
         throw io::ToolError(name + ": no page " + std::to_string(request.page) +

@@ -3,6 +3,7 @@
 #include "document/document_numbers.hpp"
 #include "document_format.hpp"
 #include "io/byte_scan.hpp"
+#include "io/file_kinds.hpp"
 #include "line_cursor.hpp"
 #include "text_codec.hpp"
 
@@ -500,6 +501,11 @@ ReadResult read_pages_into(io::LineSource& source, const Visitor& visitor, std::
     LineCursor lines(source);
 
     ReadResult result;
+    // A form file given for a document: said so, rather than its first NUL byte.
+    if (const auto first = lines.next_line_as_found(); first && io::starts_as_form_file(*first)) {
+        result.error = ReadError{0, std::string(io::FORM_FILE_NOT_DOCUMENT)};
+        return result;
+    }
     // A host that opened its stream "w" on Windows had every line feed written as CR LF: one
     // problem with its cure, not a failure on each line and a false one at the end.
     if (lines.ends_in_crlf()) {

@@ -18,7 +18,7 @@
 namespace kworender::document {
 
 struct ReadError {
-    std::size_t line = 0; // counted from 1
+    std::size_t line = 0; // counted from 1; 0 for the input as a whole
     std::string message;  // "expected ..., found ..."
 };
 

@@ -37,6 +37,11 @@ class LineCursor {
         ++line_number_;
     }
     bool at_end() { return !failed() && !next_raw(); }
+    // The next line's bytes as they are, whatever they hold, or none at the end: for telling
+    // what kind of file this is before reading it as a document.
+    std::optional<std::string_view> next_line_as_found() {
+        return next_raw() ? std::optional<std::string_view>(line()) : std::nullopt;
+    }
     // Whether the next line ends in CR LF (or, as the last line, in CR), whatever else it
     // holds.
     bool ends_in_crlf();

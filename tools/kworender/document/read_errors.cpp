@@ -8,17 +8,20 @@
 
 namespace kworender::document {
 
-std::string read_error_message(const ReadError& error) {
-    return "line " + std::to_string(error.line) + ": " + error.message;
+std::string read_error_message(const std::string& name, const ReadError& error) {
+    if (error.line == 0) {
+        return name + " " + error.message;
+    }
+    return name + ": line " + std::to_string(error.line) + ": " + error.message;
 }
 
 void throw_read_errors(const ReadResult& result, const std::string& name) {
     if (!result.error) {
         return;
     }
-    std::vector<std::string> messages{name + ": " + read_error_message(*result.error)};
+    std::vector<std::string> messages{read_error_message(name, *result.error)};
     for (const ReadError& error : result.later_errors) {
-        messages.push_back(name + ": " + read_error_message(error));
+        messages.push_back(read_error_message(name, error));
     }
     if (result.errors_beyond_limit > 0) {
         messages.push_back(

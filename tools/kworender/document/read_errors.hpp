@@ -12,8 +12,9 @@ namespace kworender::document {
 // Enough to see a pattern, few enough to read.
 inline constexpr std::size_t MAX_REPORTED_ERRORS = 20;
 
-// "line 12: expected ..., found ...".
-std::string read_error_message(const ReadError& error);
+// "NAME: line 12: expected ..., found ...", or "NAME is a form file, ..." for an error about
+// the input as a whole.
+std::string read_error_message(const std::string& name, const ReadError& error);
 
 // Throws ToolError with a message for each error of result, each prefixed with name, when
 // result has any.

@@ -1,6 +1,7 @@
 #include "form_file_reader.hpp"
 
 #include "io/counted.hpp"
+#include "io/file_kinds.hpp"
 #include "io/input.hpp"
 #include "io/quoted_bytes.hpp"
 #include "io/stream.hpp"
@@ -289,10 +290,16 @@ DecodedFormFile decode_form_file(FormBytes bytes) {
 }
 
 DecodedFormFile load_form_file(const std::string& path, const std::string& name) {
-    std::FILE* file = io::open_input_file(path, name).release();
+    FormBytes bytes(io::open_input_file(path, name).release(), name);
+    // Enough of the start to tell a document given by mistake from a damaged form file.
+    const std::span<const uint8_t> start = bytes.read(0, 32);
+    const std::string first(start.begin(), start.end());
     try {
-        return decode_form_file(FormBytes(file, name));
+        return decode_form_file(std::move(bytes));
     } catch (const io::FormatError& error) {
+        if (io::starts_as_document(first)) {
+            throw io::ToolError(name + " " + std::string(io::DOCUMENT_NOT_FORM_FILE));
+        }
         throw io::ToolError(name + ": " + error.what());
     }
 }

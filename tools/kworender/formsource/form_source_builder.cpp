@@ -1,6 +1,7 @@
 #include "form_source_builder.hpp"
 
 #include "formsource/rich_text_blocks.hpp"
+#include "io/file_kinds.hpp"
 #include "io/quoted_bytes.hpp"
 #include "source_lexer.hpp"
 #include "source_numbers.hpp"
@@ -495,6 +496,9 @@ formfile::Bytes build_form_file(io::LineSource& lines, std::vector<SourceWarning
             line->remove_suffix(1);
         }
         ++line_number;
+        if (line_number == 1 && io::starts_as_form_file(*line)) {
+            throw io::WrongKindOfFile(std::string(io::FORM_FILE_NOT_SOURCE));
+        }
         try {
             std::vector<Token> tokens = split_source_line(*line);
             if (!tokens.empty()) {

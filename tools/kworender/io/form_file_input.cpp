@@ -36,12 +36,7 @@ bool skip_forward(std::FILE* file, std::size_t size) {
 }
 
 std::string temporary_stem() {
-    std::error_code ignored;
-    std::filesystem::path directory = std::filesystem::temp_directory_path(ignored);
-    if (directory.empty()) {
-        directory = ".";
-    }
-    return (directory / "kworender-input-").string();
+    return (temporary_folder() / "kworender-input-").string();
 }
 
 // A new file in the temporary directory, mode 0600. On a system that can reopen an open

@@ -23,6 +23,12 @@
 
 namespace kworender::io {
 
+std::filesystem::path temporary_folder() {
+    std::error_code ignored;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ignored);
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 #ifndef _WIN32
 
 TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
@@ -78,7 +84,32 @@ TemporaryFile create_temporary_file_at(int folder, const std::string& stem, cons
 }
 
 Stream open_scratch_stream() {
-    return Stream(std::tmpfile());
+    const std::string folder = temporary_folder().string();
+#ifdef O_TMPFILE
+    // A file with no name at all, where the file system can make one.
+    if (const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        descriptor >= 0) {
+        std::FILE* stream = ::fdopen(descriptor, "w+b");
+        if (!stream) {
+            ::close(descriptor);
+        }
+        return Stream(stream);
+    }
+#endif
+    // Elsewhere a new file whose name goes as soon as it is open.
+    std::string name = folder + "/kworender-scratch-XXXXXX";
+    const int descriptor = ::mkstemp(name.data());
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    ::unlink(name.c_str());
+    std::FILE* stream = ::fdopen(descriptor, "w+b");
+    if (!stream) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return Stream(stream);
 }
 
 #else
@@ -120,14 +151,9 @@ TemporaryFile create_temporary_file(const std::string& stem, const char* mode) {
 }
 
 Stream open_scratch_stream() {
-    char folder[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathA(sizeof folder, folder);
-    if (length == 0 || length > MAX_PATH) {
-        errno = ENOENT;
-        return nullptr;
-    }
     // _O_TEMPORARY: the system removes the file when its last handle closes, as tmpfile does.
-    return std::move(create_file(std::string(folder) + "kworender-", "w+b", _O_TEMPORARY).stream);
+    return std::move(
+        create_file((temporary_folder() / "kworender-").string(), "w+b", _O_TEMPORARY).stream);
 }
 
 #endif

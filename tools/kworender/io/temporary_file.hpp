@@ -4,6 +4,7 @@
 
 #include "stream.hpp"
 
+#include <filesystem>
 #include <string>
 
 namespace kworender::io {
@@ -24,10 +25,14 @@ TemporaryFile create_temporary_file(const std::string& stem, const char* mode);
 TemporaryFile create_temporary_file_at(int folder, const std::string& stem, const char* mode);
 #endif
 
-// A nameless scratch file for reading back what was written to it ("w+b"), gone when closed;
-// null with errno set when none could be made. On Windows it lies in the user's temporary
-// folder: the runtime's tmpfile() would make it in the root of the drive, which a user
-// without administrator rights cannot write.
+// The folder of the tool's temporary files: $TMPDIR (or TMP, TEMP), else /tmp, as the system
+// names it (on Windows, the user's temporary folder); the current folder when that is none.
+std::filesystem::path temporary_folder();
+
+// A nameless scratch file for reading back what was written to it ("w+b") in
+// temporary_folder(), gone when closed; null with errno set when none could be made. Not
+// tmpfile(): it takes no TMPDIR on POSIX, and on Windows it makes its file in the root of the
+// drive, which a user without administrator rights cannot write.
 Stream open_scratch_stream();
 
 } // namespace kworender::io
