@@ -41,9 +41,12 @@ struct Run {
     int status = 0;
 };
 
-// Runs argv with standard output sent to /dev/null (or to stdout_path), standard error to
-// /dev/null unless shown.
-Run run(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null") {
+using Clock = std::chrono::steady_clock;
+
+// Starts argv with standard input from stdin_path, standard output sent to stdout_path, or to
+// the descriptor stdout_fd when it is not -1, and standard error to /dev/null.
+pid_t start(const std::vector<std::string>& argv, const std::string& stdout_path, int stdout_fd,
+            const std::string& stdin_path) {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -51,35 +54,85 @@ Run run(const std::vector<std::string>& argv, const std::string& stdout_path = "
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+    if (stdout_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+        posix_spawn_file_actions_addclose(&actions, stdout_fd);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
         throw std::runtime_error("cannot start " + argv[0]);
     }
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+Run finish(pid_t pid, const std::string& name, Clock::time_point started) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) {
-        throw std::runtime_error("cannot wait for " + argv[0]);
+        throw std::runtime_error("cannot wait for " + name);
     }
     Run result;
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     result.peak_kib = usage.ru_maxrss;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
 
+// Runs argv with standard output sent to /dev/null (or to stdout_path), standard input from
+// /dev/null (or stdin_path), standard error to /dev/null.
+Run run(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null",
+        const std::string& stdin_path = "/dev/null") {
+    const auto started = Clock::now();
+    return finish(start(argv, stdout_path, -1, stdin_path), argv[0], started);
+}
+
+// The seconds from the start of argv to the first byte of its standard output, read from a
+// pipe, which is then read to its end.
+double first_byte_seconds(const std::vector<std::string>& argv) {
+    int out[2];
+    if (pipe(out) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    const auto started = Clock::now();
+    const pid_t pid = start(argv, "", out[1], "/dev/null");
+    close(out[1]);
+    char buffer[1 << 16];
+    double first = -1;
+    ssize_t got = 0;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
+        if (first < 0) {
+            first = std::chrono::duration<double>(Clock::now() - started).count();
+        }
+    }
+    close(out[0]);
+    if (finish(pid, argv[0], started).status != 0) {
+        throw std::runtime_error("unexpected exit status: " + argv[0]);
+    }
+    return first;
+}
+
+double fastest_first_byte(const std::vector<std::string>& argv, int repeats) {
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        best = std::min(best, first_byte_seconds(argv));
+    }
+    return best;
+}
+
 // The fastest of repeats runs (load only ever adds time); the status must be one of ok.
 Run fastest(const std::vector<std::string>& argv, int repeats, std::vector<int> ok = {0},
-            const std::string& stdout_path = "/dev/null") {
+            const std::string& stdout_path = "/dev/null",
+            const std::string& stdin_path = "/dev/null") {
     Run best;
     best.seconds = 1e300;
     for (int i = 0; i < repeats; ++i) {
-        const Run each = run(argv, stdout_path);
+        const Run each = run(argv, stdout_path, stdin_path);
         if (std::find(ok.begin(), ok.end(), each.status) == ok.end()) {
             std::string line;
             for (const std::string& arg : argv) {
@@ -232,11 +285,28 @@ struct SizeFigures {
     double document_mb = 0;
     double check = 0, wc = 0, render = 0, cat = 0, diff = 0, gnu_diff = 0, json = 0;
     long view_peak = 0, diff_text_peak = 0, diff_html_peak = 0, json_peak = 0;
+    double lines = 0, json_first = 0, lines_first = 0;
+    long lines_peak = 0, json_reader_peak = 0, lines_reader_peak = 0;
+    long json_jq_peak = 0, lines_jq_peak = 0;
 };
 
 bool has_json(const std::string& tool) {
     return run({tool, "json", "--help"}).status == 0;
 }
+
+bool has_json_lines(const std::string& tool) {
+    return run({tool, "json", "--lines", "--help"}).status == 0;
+}
+
+bool has_program(const std::string& name) {
+    return run({"sh", "-c", "command -v " + name}).status == 0;
+}
+
+// What a program that reads the tool's JSON does with it, in Python: the whole document at
+// once, or a line at a time.
+const std::string PYTHON_READS_DOCUMENT = "import json, sys\njson.load(sys.stdin)\n";
+const std::string PYTHON_READS_LINES =
+    "import json, sys\nfor line in sys.stdin:\n    json.loads(line)\n";
 
 } // namespace
 
@@ -257,6 +327,9 @@ int main(int argc, char** argv) {
     }
     const fs::path dir(pattern);
     const bool json = has_json(tool);
+    const bool lines = json && has_json_lines(tool);
+    const bool python = has_program("python3");
+    const bool jq = has_program("jq");
     try {
         const Run idle = run({"true"});
         std::cout << "kworender, whole processes; fastest of " << repeats
@@ -297,6 +370,37 @@ int main(int argc, char** argv) {
                 const Run converted = fastest({tool, "json", document}, repeats);
                 f.json = converted.seconds;
                 f.json_peak = converted.peak_kib;
+                f.json_first = fastest_first_byte({tool, "json", document}, repeats);
+            }
+            if (lines) {
+                const Run converted = fastest({tool, "json", "--lines", document}, repeats);
+                f.lines = converted.seconds;
+                f.lines_peak = converted.peak_kib;
+                f.lines_first = fastest_first_byte({tool, "json", "--lines", document}, repeats);
+            }
+            if (lines && (python || jq)) {
+                const fs::path as_json = dir / "form.json";
+                const fs::path as_lines = dir / "form.jsonl";
+                fastest({tool, "json", document}, 1, {0}, as_json);
+                fastest({tool, "json", "--lines", document}, 1, {0}, as_lines);
+                if (python) {
+                    f.json_reader_peak = fastest({"python3", "-c", PYTHON_READS_DOCUMENT}, 1, {0},
+                                                 "/dev/null", as_json)
+                                             .peak_kib;
+                    f.lines_reader_peak = fastest({"python3", "-c", PYTHON_READS_LINES}, 1, {0},
+                                                  "/dev/null", as_lines)
+                                              .peak_kib;
+                }
+                if (jq) {
+                    f.json_jq_peak =
+                        fastest({"jq", ".pages[].elements|length"}, 1, {0}, "/dev/null", as_json)
+                            .peak_kib;
+                    f.lines_jq_peak = fastest({"jq", "-c", "select(.element.type == \"TEXT\")"}, 1,
+                                              {0}, "/dev/null", as_lines)
+                                          .peak_kib;
+                }
+                fs::remove(as_json);
+                fs::remove(as_lines);
             }
             fs::remove(source);
             fs::remove(changed_source);
@@ -384,6 +488,37 @@ int main(int argc, char** argv) {
             row(
                 "json DOC peak (<= 64 MiB)", [](const SizeFigures& f) { return mib(f.json_peak); },
                 Seconds{});
+            row(
+                "json DOC, first byte, s",
+                [](const SizeFigures& f) { return fixed(f.json_first, 3); }, Seconds{});
+        }
+        if (lines) {
+            row(
+                "json --lines DOC > /dev/null, s",
+                [](const SizeFigures& f) { return fixed(f.lines, 3); },
+                Seconds{[](const SizeFigures& f) { return f.lines; }});
+            row(
+                "json --lines DOC peak (<= 64 MiB)",
+                [](const SizeFigures& f) { return mib(f.lines_peak); }, Seconds{});
+            row(
+                "json --lines DOC, first byte, s",
+                [](const SizeFigures& f) { return fixed(f.lines_first, 3); }, Seconds{});
+        }
+        if (lines && python) {
+            row(
+                "  Python json.load, peak",
+                [](const SizeFigures& f) { return mib(f.json_reader_peak); }, Seconds{});
+            row(
+                "  Python json.loads a line, --lines, peak",
+                [](const SizeFigures& f) { return mib(f.lines_reader_peak); }, Seconds{});
+        }
+        if (lines && jq) {
+            row(
+                "  jq .pages[].elements|length, peak",
+                [](const SizeFigures& f) { return mib(f.json_jq_peak); }, Seconds{});
+            row(
+                "  jq -c select(TEXT), --lines, peak",
+                [](const SizeFigures& f) { return mib(f.lines_jq_peak); }, Seconds{});
         }
 
         // Each crafted input at n and 4n: a time ratio near 4 is linear, 16 the square.

@@ -1,14 +1,21 @@
 # Runs one example program and compares what it printed with what the document shows.
 #   cmake -DPROGRAM=... [-DARGS=...] [-DINPUT_PROGRAM=...] -DEXPECTED=... -DNAME=...
 #         -P run_example.cmake
-# With INPUT_PROGRAM, what that program prints is the example's standard input.
+# With INPUT_PROGRAM, what that program prints is the example's standard input; with
+# LINES_TOOL (kworender) too, the document it prints (INPUT_PROGRAM --document) as JSON Lines.
 # It runs in the working directory, and leaves NAME.out there (and NAME.shown on a mismatch).
 # The document shows output bytes escaped: a tab as \t, a backslash as \\, and every other
 # byte outside printable ASCII and the line feed as \xHH (lower-case hex).
 set(printed ${CMAKE_CURRENT_BINARY_DIR}/${NAME})
-if(DEFINED INPUT_PROGRAM)
+if(DEFINED LINES_TOOL)
+  execute_process(COMMAND ${INPUT_PROGRAM} --document COMMAND ${LINES_TOOL} json --lines -
+                  COMMAND ${PROGRAM} ${ARGS}
+                  OUTPUT_FILE ${printed}.out RESULTS_VARIABLE statuses)
+elseif(DEFINED INPUT_PROGRAM)
   execute_process(COMMAND ${INPUT_PROGRAM} COMMAND ${PROGRAM} ${ARGS}
                   OUTPUT_FILE ${printed}.out RESULTS_VARIABLE statuses)
+endif()
+if(DEFINED INPUT_PROGRAM)
   set(status 0)
   foreach(each IN LISTS statuses)
     if(NOT each EQUAL 0)

@@ -63,6 +63,9 @@ std::string reword(const CLI::App* app, const std::string& what) {
     static const std::regex required("(.+) is required");
     static const std::regex needs_values("(\\S+): (\\d+) required (\\S+) missing");
     static const std::regex not_a_value("Could not convert: (\\S+) = (.*)");
+    // A range is checked before the value is converted, on its text.
+    static const std::regex out_of_range("(\\S+): Value (.*) not in range .*");
+    static const std::regex number("[-+]?[0-9]+");
     static const std::regex too_many("(\\S+): At Most (\\d+) required but received \\d+");
     static const std::regex not_expected(
         "The following arguments? (?:was|were) not expected: (.*)");
@@ -83,8 +86,12 @@ std::string reword(const CLI::App* app, const std::string& what) {
         return match.str(1) + " may be given " +
                (match.str(2) == "1" ? std::string("once") : "at most " + match.str(2) + " times");
     }
+    if (std::regex_match(what, match, out_of_range) && !std::regex_match(match.str(2), number)) {
+        return match.str(1) + ": \"" + match.str(2) + "\" is not a number";
+    }
     if (std::regex_match(what, match, not_a_value)) {
-        return match.str(1) + ": \"" + match.str(2) + "\" is not a valid value";
+        // Every option of the tool that takes a value but a name takes a number.
+        return match.str(1) + ": \"" + match.str(2) + "\" is not a number";
     }
     if (std::regex_match(what, match, not_expected)) {
         return "unexpected argument " + match.str(1);
@@ -109,6 +116,27 @@ std::string reword(const CLI::App* app, const std::string& what) {
         phrase[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(phrase[start])));
     }
     return phrase;
+}
+
+// ", did you mean --version?" for a long option of app at most two edits from name (its
+// value, after "=", left out), the nearest; "" when there is none.
+std::string nearest_option(const CLI::App* app, std::string_view name) {
+    if (!name.starts_with("--")) {
+        return {};
+    }
+    name = name.substr(2, name.find('=') - 2);
+    std::string nearest;
+    std::size_t nearest_distance = 3; // further than two edits is no longer a typo
+    for (const CLI::Option* option : app->get_options()) {
+        for (const std::string& candidate : option->get_lnames()) {
+            if (const std::size_t distance = edit_distance(name, candidate);
+                distance < nearest_distance && distance < candidate.size()) {
+                nearest = candidate;
+                nearest_distance = distance;
+            }
+        }
+    }
+    return nearest.empty() ? std::string() : ", did you mean --" + nearest + "?";
 }
 
 } // namespace
@@ -149,7 +177,8 @@ std::string mistake_message(const CLI::App* app, const CLI::Error& error) {
         if (!extras.empty()) {
             const std::string& first = extras.front();
             const bool option = first.size() > 1 && first[0] == '-';
-            phrase = (option ? "unknown option " : "unexpected argument ") + first;
+            phrase = option ? "unknown option " + first + nearest_option(chain[i], first)
+                            : "unexpected argument " + first;
             depth = i;
         }
     }

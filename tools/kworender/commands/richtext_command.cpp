@@ -129,7 +129,7 @@ void add_richtext_command(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "richtext", "Print rich text written as form source block lines as a C string literal. "
                     "A host that knows its text only at run time builds the same bytes with "
-                    "KWORenderRichText.h.");
+                    "KWORenderRichText.h. The block lines are those of docs/form-source.md.");
     set_usage(
         *command,
         "SOURCE [--elements] [-x X] [-y Y] [--size N] [--size-switch N] [--font N] [--envelope]");
@@ -141,9 +141,22 @@ void add_richtext_command(CLI::App& app) {
     command->add_flag("--envelope", request->envelope, "Lay it out in envelope mode");
     command->add_option("-x", request->x, "x in layout units (default 0)")->type_name("X");
     command->add_option("-y", request->y, "y in layout units (default 0)")->type_name("Y");
-    command->add_option("--font", request->font, "Font default (default 1)")->type_name("N");
-    command->add_option("--size", request->size, "Size code default (default 8)")->type_name("N");
-    command->add_option("--size-switch", request->size_switch, "Size switch (default 0)")
+    // The header's names for the numbers (include/KWORenderMgmt.h), as a host passes them.
+    command
+        ->add_option("--font", request->font,
+                     "The first block's font until an 'f' code: any number, kept and never "
+                     "written (default 1)")
+        ->type_name("N");
+    command
+        ->add_option("--size", request->size,
+                     "The first block's size code until a 'p' code: 6 KWO_SIZE_SMALL, 7 "
+                     "KWO_SIZE_SWITCHED, 8 KWO_SIZE_NORMAL, 9 KWO_SIZE_NINE, 10 "
+                     "KWO_SIZE_SPACED, 18 KWO_SIZE_TITLE (default 8)")
+        ->type_name("N");
+    command
+        ->add_option("--size-switch", request->size_switch,
+                     "Whether size code 7 is written as 6 when the first block has it: 0 "
+                     "KWO_SIZE_SWITCH_OFF, 3 KWO_SIZE_SWITCH_ON or more (default 0)")
         ->type_name("N");
     command->callback([request] { run_richtext(*request); });
 }

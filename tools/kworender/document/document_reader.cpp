@@ -426,19 +426,31 @@ BlockStart take_unread_block_start(LineCursor& lines) {
 struct CallerVisitor {
     static constexpr bool keeps_values = true;
     const DocumentVisitor& visitor;
-    void page(std::optional<int32_t> number) const { visitor.page(number); }
+    void header(const Document& header) const {
+        if (visitor.header) {
+            visitor.header(header);
+        }
+    }
+    void page(std::optional<int32_t> number, bool cut_short) const {
+        if (!cut_short || !visitor.whole_only) {
+            visitor.page(number);
+        }
+    }
     template <typename Kind>
-    void element(Kind&& element) const {
-        visitor.element(Element(std::forward<Kind>(element)));
+    void element(Kind&& element, bool cut_short) const {
+        if (!cut_short || !visitor.whole_only) {
+            visitor.element(Element(std::forward<Kind>(element)));
+        }
     }
 };
 
 struct TallyVisitor {
     static constexpr bool keeps_values = false;
     DocumentTally& tally;
-    void page(std::optional<int32_t> number) const { tally.count_page(number); }
+    void header(const Document&) const {}
+    void page(std::optional<int32_t> number, bool) const { tally.count_page(number); }
     template <typename Kind>
-    void element(const Kind& element) const {
+    void element(const Kind& element, bool) const {
         tally.count_element(element);
     }
 };
@@ -462,15 +474,16 @@ void read_pages(LineCursor& lines, const Visitor& visitor, ContentForm form, boo
             }
         }
         if (keyword == BlockStart::page) {
-            visitor.page(read_page_number(lines));
+            const int32_t number = read_page_number(lines);
+            visitor.page(number, lines.failed());
             page_started = true;
         } else if (keyword != BlockStart::other) {
             read_element<Visitor::keeps_values>(lines, keyword, form, [&](auto&& element) {
                 if (!page_started) {
-                    visitor.page(std::nullopt);
+                    visitor.page(std::nullopt, false);
                     page_started = true;
                 }
-                visitor.element(std::forward<decltype(element)>(element));
+                visitor.element(std::forward<decltype(element)>(element), lines.failed());
             });
         } else {
             lines.fail_expected("\"PAGE\", \"BOX\", \"LINE\", \"ARROW\", \"TEXT\" or " +
@@ -518,6 +531,9 @@ ReadResult read_pages_into(io::LineSource& source, const Visitor& visitor, std::
     document.envelope = read_envelope_open(lines);
     const ContentForm form = document.envelope ? ContentForm::envelope : ContentForm::plain;
     read_header(lines, document, form);
+    if (!lines.failed()) {
+        visitor.header(document);
+    }
     bool page_started = false;
     for (;;) {
         if (lines.failed()) {

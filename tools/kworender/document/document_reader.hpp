@@ -47,6 +47,11 @@ ReadResult read_document(std::string_view bytes, std::size_t max_errors = 1);
 struct DocumentVisitor {
     std::function<void(std::optional<int32_t> number)> page;
     std::function<void(Element&& element)> element;
+    // When set: the envelope and the header, once they are read whole, before any page.
+    std::function<void(const Document& header)> header = {};
+    // Hand over no page or element that an error cut short, for a caller that writes each
+    // one out as it comes.
+    bool whole_only = false;
 };
 
 // Reads as read_document does, but hands each page and element to visitor instead of

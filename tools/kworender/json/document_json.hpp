@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace kworender::json {
 
@@ -26,6 +27,9 @@ inline document::ReadResult write_pages_json(io::LineSource&& lines, std::FILE* 
                                              std::size_t max_errors) {
     return write_pages_json(lines, pages, max_errors);
 }
+
+// The header as one JSON object: title, language, page_count, envelope and, asked for, guids.
+std::string header_json(const document::Document& header, const JsonOptions& options);
 
 // Writes the JSON document onto out: the header of the document write_pages_json read, then
 // its pages, read back from the start of pages. When pages cannot be read back, out still

@@ -71,15 +71,10 @@ class ToolProcess {
 
     pid_t pid() const { return pid_; }
 
-    // Reads standard error until it holds text (or the process closes it).
-    bool wait_for_stderr(const std::string& text) {
-        while (run_.err.find(text) == std::string::npos) {
-            if (!read_some(err_fd_, run_.err)) {
-                return false;
-            }
-        }
-        return true;
-    }
+    // Reads standard error (output) until it holds text (or the process closes it, or is
+    // silent for ToolOptions::timeout_ms).
+    bool wait_for_stderr(const std::string& text) { return wait_for(err_fd_, run_.err, text); }
+    bool wait_for_stdout(const std::string& text) { return wait_for(out_fd_, run_.out, text); }
 
     // Reads both pipes to their ends and waits for the process.
     ToolRun wait() {
@@ -125,6 +120,17 @@ class ToolProcess {
     }
 
   private:
+    // Gives up, too, when nothing comes for ToolOptions::timeout_ms.
+    bool wait_for(int fd, std::string& read, const std::string& text) const {
+        while (read.find(text) == std::string::npos) {
+            pollfd ready = {fd, POLLIN, 0};
+            if (::poll(&ready, 1, timeout_ms_) == 0 || !read_some(fd, read)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     [[noreturn]] static void run_child(const std::vector<std::string>& args,
                                        const ToolOptions& options, int out_fd, int err_fd) {
         if (::chdir(options.directory.c_str()) != 0) {
