@@ -52,7 +52,7 @@ void run_json_lines(const JsonRequest& request) {
         throw;
     }
     if (result.error) {
-        end_with_error(input.name() + ": " + document::read_error_message(*result.error));
+        end_with_error(document::read_error_message(input.name(), *result.error));
         document::throw_read_errors(result, input.name());
     }
     output.commit();
