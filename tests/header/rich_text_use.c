@@ -93,8 +93,9 @@ static void check_signed_line(void) {
            "the builder writes the literal's bytes");
     lay_out(buffer, kwo_rt_length(&rt), from_builder, sizeof from_builder);
     lay_out(signed_literal, AS(int, sizeof signed_literal), from_literal, sizeof from_literal);
-    expect(strcmp(from_builder, from_literal) == 0 && strstr(from_builder, "Signed by \x0E"
-                                                                           "Jane\x0E Doe") != NO_POINTER,
+    expect(strcmp(from_builder, from_literal) == 0 &&
+               strstr(from_builder, "Signed by \x0E"
+                                    "Jane\x0E Doe") != NO_POINTER,
            "the builder's string lays out as the literal does");
 
     build_signed(&rt, NO_POINTER, 0);
