@@ -210,8 +210,12 @@ class PathTarget:
             elif info is not None:
                 existing = info
                 self._identity = (info.st_dev, info.st_ino)
-                final = _resolved(found) if _BY_FOLDER and found is not None else None
-                final = final or (path if _BY_FOLDER else os.path.realpath(path))
+                if found is not None:
+                    # Replaced where the kernel found it; a link it cannot say the end of is
+                    # refused below rather than replaced by the document.
+                    final = _resolved(found) or (None if os.path.islink(path) else path)
+                else:
+                    final = os.path.realpath(path)
             else:
                 final = path
         finally:
