@@ -146,9 +146,9 @@ inline constexpr Property<Arrow> ARROW_PROPERTIES[] = {
     letter('O', &Arrow::direction, ARROW_DIRECTIONS, ARROW_DIRECTION_NAMES, "direction"),
     number('N', &Arrow::number, "number", NUMBER_DIGITS)};
 inline constexpr Property<Text> TEXT_PROPERTIES[] = {
-    number('X', &Text::x, "x"),       number('Y', &Text::y, "y"),
+    number('X', &Text::x, "x"),         number('Y', &Text::y, "y"),
     number('H', &Text::size, "points"), flag('B', &Text::bold, "bold"),
-    fixed<Text>(TEXT_ALIGNMENT),      number('N', &Text::number, "number", NUMBER_DIGITS)};
+    fixed<Text>(TEXT_ALIGNMENT),        number('N', &Text::number, "number", NUMBER_DIGITS)};
 inline constexpr StringProperty<Text> TEXT_STRINGS[] = {{'S', &Text::style}, {'E', &Text::content}};
 
 inline constexpr ElementFormat<Box> BOX_FORMAT{BOX, BOX_PROPERTIES};

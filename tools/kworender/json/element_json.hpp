@@ -16,8 +16,8 @@ using WritePiece = std::function<void(std::string_view text)>;
 class ElementJsonWriter {
   public:
     // Writes element's object through write: its type, number and values, and for a TEXT its
-    // style, its text and its runs of one weight, each saying whether it is bold; last_members (",\"name\":value...") go in
-    // before its closing brace.
+    // style, its text and its runs of one weight, each saying whether it is bold; last_members
+    // (",\"name\":value...") go in before its closing brace.
     void write(const document::Element& element, const WritePiece& write,
                std::string_view last_members = {});
 

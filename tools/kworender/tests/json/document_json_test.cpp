@@ -131,8 +131,14 @@ const JsonCase CASES[] = {
     {FIXTURES + "/raw_values.txt",
      false,
      {{"/pages/0/elements/0/large", true},
-      {"/pages/0/elements/1", {{"type", "ARROW"}, {"number", 2}, {"x", 133}, {"y", 529},
-                               {"large", false}, {"T", 7}, {"direction", "up"}}},
+      {"/pages/0/elements/1",
+       {{"type", "ARROW"},
+        {"number", 2},
+        {"x", 133},
+        {"y", 529},
+        {"large", false},
+        {"T", 7},
+        {"direction", "up"}}},
       {"/pages/0/elements/2/bold", false},
       {"/pages/0/elements/2/B", -64},
       {"/pages/0/elements/2/runs", {{{"text", "No code"}, {"bold", false}}}},
@@ -273,7 +279,8 @@ TEST(JsonCommand, ALongTextIsWrittenAsOneObjectWouldBe) {
         bool run_weight = bold;
         const auto end_run = [&] {
             if (!run.empty()) {
-                runs.push_back({{"text", kworender::json::unicode_string(run)}, {"bold", run_weight}});
+                runs.push_back(
+                    {{"text", kworender::json::unicode_string(run)}, {"bold", run_weight}});
                 run.clear();
             }
         };
