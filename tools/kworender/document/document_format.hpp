@@ -35,6 +35,17 @@ inline constexpr auto DESIGNER_INFORMATION =
 inline constexpr auto HEADER_FIXED = std::to_array<std::string_view>(
     {"HEADER", ".H 1", ".M 1", ".V 8", ".A 1", ".L 66", ".T 0", ".X 66", ".F 0", ".E 0", ".U 360"});
 
+// What the page values are measured in: the HEADER's ".U", page units per inch.
+inline constexpr int32_t UNITS_PER_INCH = [] {
+    constexpr std::string_view line = HEADER_FIXED.back();
+    static_assert(line.starts_with(".U "));
+    int32_t value = 0;
+    for (const char digit : line.substr(3)) {
+        value = value * 10 + (digit - '0');
+    }
+    return value;
+}();
+
 inline constexpr std::string_view PAGE = "PAGE";
 // After the ".P" line with the page number.
 inline constexpr auto PAGE_FIXED =
@@ -67,12 +78,21 @@ struct Property {
     char Element::*letter = nullptr;
     std::string_view name = {};                          // what the tool's JSON calls it
     std::span<const std::string_view> letter_names = {}; // in words, one for each letter
+    // A number whose 1 means what name says: the JSON gives it as true or false, and the
+    // number itself under its key only when it is neither 0 nor 1, so that none is lost.
+    bool flag = false;
 };
 
 template <typename Element>
 constexpr Property<Element> number(char key, int32_t Element::*member, std::string_view name,
                                    int digits = 1) {
     return {PropertyKind::number, key, member, digits, {}, nullptr, name};
+}
+template <typename Element>
+constexpr Property<Element> flag(char key, int32_t Element::*member, std::string_view name) {
+    Property<Element> property = number(key, member, name);
+    property.flag = true;
+    return property;
 }
 template <typename Element>
 constexpr Property<Element> fixed(std::string_view line) {
@@ -122,13 +142,13 @@ inline constexpr Property<LineElement> LINE_PROPERTIES[] = {
     number('T', &LineElement::thickness, "thickness"),
     number('N', &LineElement::number, "number", NUMBER_DIGITS)};
 inline constexpr Property<Arrow> ARROW_PROPERTIES[] = {
-    number('X', &Arrow::x, "x"), number('Y', &Arrow::y, "y"), number('T', &Arrow::size, "size"),
+    number('X', &Arrow::x, "x"), number('Y', &Arrow::y, "y"), flag('T', &Arrow::size, "large"),
     letter('O', &Arrow::direction, ARROW_DIRECTIONS, ARROW_DIRECTION_NAMES, "direction"),
     number('N', &Arrow::number, "number", NUMBER_DIGITS)};
 inline constexpr Property<Text> TEXT_PROPERTIES[] = {
-    number('X', &Text::x, "x"),       number('Y', &Text::y, "y"),
-    number('H', &Text::size, "size"), number('B', &Text::bold, "weight"),
-    fixed<Text>(TEXT_ALIGNMENT),      number('N', &Text::number, "number", NUMBER_DIGITS)};
+    number('X', &Text::x, "x"),         number('Y', &Text::y, "y"),
+    number('H', &Text::size, "points"), flag('B', &Text::bold, "bold"),
+    fixed<Text>(TEXT_ALIGNMENT),        number('N', &Text::number, "number", NUMBER_DIGITS)};
 inline constexpr StringProperty<Text> TEXT_STRINGS[] = {{'S', &Text::style}, {'E', &Text::content}};
 
 inline constexpr ElementFormat<Box> BOX_FORMAT{BOX, BOX_PROPERTIES};

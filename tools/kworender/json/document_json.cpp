@@ -196,6 +196,7 @@ std::string header_json(const Document& header, const JsonOptions& options) {
     ordered_json object = {{"title", unicode_string(header.form_title)},
                            {"language", unicode_string(header.language)},
                            {"page_count", header.page_count},
+                           {"unit", {{"per_inch", format::UNITS_PER_INCH}}},
                            {"envelope", header.envelope.has_value()}};
     if (options.guids && header.envelope) {
         object["guids"] = {{"user", unicode_string(header.envelope->user_guid)},

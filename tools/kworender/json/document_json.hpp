@@ -28,7 +28,8 @@ inline document::ReadResult write_pages_json(io::LineSource&& lines, std::FILE* 
     return write_pages_json(lines, pages, max_errors);
 }
 
-// The header as one JSON object: title, language, page_count, envelope and, asked for, guids.
+// The header as one JSON object: title, language, page_count, unit (what the page values are
+// measured in), envelope and, asked for, guids.
 std::string header_json(const document::Document& header, const JsonOptions& options);
 
 // Writes the JSON document onto out: the header of the document write_pages_json read, then

@@ -7,16 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <variant>
 
 namespace kworender::json {
 namespace {
 
-using nlohmann::ordered_json;
 using namespace document;
 
 // A letter's name in words; the reader takes only the letters the format lists.
@@ -26,56 +26,51 @@ std::string_view letter_name(const format::Property<Kind>& property, const Kind&
     return property.letter_names[std::min(at, property.letter_names.size() - 1)];
 }
 
-// Calls each(name, value) for the element's numbers and letters but its number, named and
-// in the order the JSON gives them.
-template <typename Kind, typename Each>
-void for_each_json_value(const Kind& element, Each&& each) {
+void append_value(std::string& out, int32_t value) {
+    std::array<char, 12> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), end);
+}
+
+// Appends ,"name":value for each of the element's numbers and letters but its number, named
+// and in the order the JSON gives them; a letter's name and a flag's words need no escaping.
+template <typename Kind>
+void append_values(std::string& out, const Kind& element) {
     format::for_each_value_but_number<Kind>([&](const auto& property) {
         if constexpr (std::is_same_v<std::decay_t<decltype(property)>, format::Property<Kind>>) {
-            if (property.kind == format::PropertyKind::number) {
-                each(property.name, element.*property.number);
+            out += ",\"";
+            out += property.name;
+            out += "\":";
+            if (property.kind == format::PropertyKind::letter) {
+                out += '"';
+                out += letter_name(property, element);
+                out += '"';
+            } else if (property.flag) {
+                const int32_t value = element.*property.number;
+                out += value == 1 ? "true" : "false";
+                if (value != 0 && value != 1) {
+                    out += ",\"";
+                    out += property.key;
+                    out += "\":";
+                    append_value(out, value);
+                }
             } else {
-                each(property.name, letter_name(property, element));
+                append_value(out, element.*property.number);
             }
         }
     });
 }
 
-} // namespace
-
-// The JSON object of each kind but TEXT, made once with its names in order and refilled for
-// every element, so that an element costs no allocation for the names and the numbers.
-class ElementJson {
-  public:
-    template <typename Kind>
-    const ordered_json& fill(const Kind& element) {
-        ordered_json& object = std::get<Filled<Kind>>(objects_).object;
-        object["number"] = element.number;
-        for_each_json_value(element, [&](std::string_view name, const auto& value) {
-            object[std::string(name)] = value;
-        });
-        return object;
-    }
-
-  private:
-    template <typename Kind>
-    struct Filled {
-        ordered_json object = first_object();
-
-        static ordered_json first_object() {
-            const format::ElementFormat<Kind>& kind_format = format::format_of<Kind>();
-            ordered_json object = {{"type", kind_format.keyword}, {"number", 0}};
-            for_each_json_value(Kind{}, [&](std::string_view name, const auto& value) {
-                object[std::string(name)] = value;
-            });
-            return object;
-        }
-    };
-
-    std::tuple<Filled<Box>, Filled<LineElement>, Filled<Arrow>> objects_;
-};
-
-namespace {
+// The start of an element's object: its type, its number and its values, without the
+// closing brace.
+template <typename Kind>
+void append_head(std::string& out, const Kind& element) {
+    out += "{\"type\":\"";
+    out += format::format_of<Kind>().keyword;
+    out += "\",\"number\":";
+    append_value(out, element.number);
+    append_values(out, element);
+}
 
 // The inside of a JSON string (no quotes) written a piece at a time: Windows-1252 bytes
 // gathered into pieces of at most 64 KiB and each escaped as the JSON writer escapes a whole
@@ -133,14 +128,9 @@ void for_each_stretch(const Text& e, Each&& each) {
 // beyond its element.
 template <typename Write>
 void write_text_json(const Text& e, Write& write, std::string_view last_members) {
-    write("{\"type\":\"" + std::string(format::TEXT) + "\",\"number\":" + std::to_string(e.number));
-    for_each_json_value(e, [&](std::string_view name, const auto& value) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int32_t>) {
-            write(",\"" + std::string(name) + "\":" + std::to_string(value));
-        } else {
-            write(",\"" + std::string(name) + "\":" + ordered_json(value).dump());
-        }
-    });
+    std::string head;
+    append_head(head, e);
+    write(head);
     if (!e.style.empty()) {
         write(",\"style\":" + unicode_string(e.style).dump());
     }
@@ -153,7 +143,7 @@ void write_text_json(const Text& e, Write& write, std::string_view last_members)
     bool run_bold = false;
     const auto end_run = [&] {
         text.flush();
-        write(run_bold ? "\",\"bold\":true}" : "\"}");
+        write(run_bold ? "\",\"bold\":true}" : "\",\"bold\":false}");
     };
     for_each_stretch(e, [&](std::string_view bytes, bool bold) {
         if (open && bold != run_bold) {
@@ -180,9 +170,6 @@ void write_text_json(const Text& e, Write& write, std::string_view last_members)
 
 } // namespace
 
-ElementJsonWriter::ElementJsonWriter() : objects_(std::make_unique<ElementJson>()) {}
-ElementJsonWriter::~ElementJsonWriter() = default;
-
 void ElementJsonWriter::write(const Element& element, const WritePiece& write,
                               std::string_view last_members) {
     std::visit(
@@ -190,14 +177,11 @@ void ElementJsonWriter::write(const Element& element, const WritePiece& write,
             if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Text>) {
                 write_text_json(e, write, last_members);
             } else {
-                const std::string object = objects_->fill(e).dump();
-                if (last_members.empty()) {
-                    write(object);
-                } else {
-                    write(std::string_view(object).substr(0, object.size() - 1));
-                    write(last_members);
-                    write("}");
-                }
+                object_.clear();
+                append_head(object_, e);
+                object_ += last_members;
+                object_ += '}';
+                write(object_);
             }
         },
         element);

@@ -5,7 +5,7 @@
 #include "document/document.hpp"
 
 #include <functional>
-#include <memory>
+#include <string>
 #include <string_view>
 
 namespace kworender::json {
@@ -13,23 +13,16 @@ namespace kworender::json {
 // Takes each piece of JSON text in turn; throws when it cannot.
 using WritePiece = std::function<void(std::string_view text)>;
 
-class ElementJson;
-
 class ElementJsonWriter {
   public:
-    ElementJsonWriter();
-    ~ElementJsonWriter();
-    ElementJsonWriter(const ElementJsonWriter&) = delete;
-    ElementJsonWriter& operator=(const ElementJsonWriter&) = delete;
-
     // Writes element's object through write: its type, number and values, and for a TEXT its
-    // style, its text and its runs of one weight; last_members (",\"name\":value...") go in
-    // before its closing brace.
+    // style, its text and its runs of one weight, each saying whether it is bold; last_members
+    // (",\"name\":value...") go in before its closing brace.
     void write(const document::Element& element, const WritePiece& write,
                std::string_view last_members = {});
 
   private:
-    std::unique_ptr<ElementJson> objects_;
+    std::string object_; // an element's object but a TEXT's, kept so each costs no allocation
 };
 
 } // namespace kworender::json

@@ -69,7 +69,7 @@ TEST(JsonLines, FirstLineComesBeforeTheInputEnds) {
     EXPECT_TRUE(first_line_seen);
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
               "{\"document\":{\"title\":\"\",\"language\":\"\",\"page_count\":2,"
-              "\"envelope\":false}}\n");
+              "\"unit\":{\"per_inch\":360},\"envelope\":false}}\n");
     EXPECT_EQ(run.status, 1);
     // Every element that was read, then the problem where the input stopped.
     std::size_t element_lines = 0;

@@ -86,6 +86,7 @@ const JsonCase CASES[] = {
      {{"/title", "Plain form"},
       {"/language", "EN"},
       {"/page_count", 1},
+      {"/unit", {{"per_inch", 360}}},
       {"/envelope", false},
       {"/pages/0/page", 1},
       {"/pages/0/elements/0",
@@ -110,31 +111,48 @@ const JsonCase CASES[] = {
         {"number", 3},
         {"x", 133},
         {"y", 529},
-        {"size", 0},
+        {"large", false},
         {"direction", "down"}}},
       {"/pages/0/elements/3",
        {{"type", "TEXT"},
         {"number", 4},
         {"x", 158},
         {"y", 626},
-        {"size", 8},
-        {"weight", 0},
+        {"points", 8},
+        {"bold", false},
         {"style", "10CN"},
         {"text", "Total"},
-        {"runs", {{{"text", "Total"}}}}}},
+        {"runs", {{{"text", "Total"}, {"bold", false}}}}}},
       // A line label is written bold, so its one run is bold.
-      {"/pages/0/elements/4/weight", 1},
+      {"/pages/0/elements/4/bold", true},
       {"/pages/0/elements/4/runs", {{{"text", "12a"}, {"bold", true}}}}},
-     {"/guids", "/pages/0/elements/4/style"}},
+     {"/guids", "/pages/0/elements/4/style", "/pages/0/elements/2/T", "/pages/0/elements/3/B"}},
+    // A raw value that neither true nor false can say is kept under its letter too.
+    {FIXTURES + "/raw_values.txt",
+     false,
+     {{"/pages/0/elements/0/large", true},
+      {"/pages/0/elements/1",
+       {{"type", "ARROW"},
+        {"number", 2},
+        {"x", 133},
+        {"y", 529},
+        {"large", false},
+        {"T", 7},
+        {"direction", "up"}}},
+      {"/pages/0/elements/2/bold", false},
+      {"/pages/0/elements/2/B", -64},
+      {"/pages/0/elements/2/runs", {{{"text", "No code"}, {"bold", false}}}},
+      {"/pages/0/elements/3/B", -63}},
+     {"/pages/0/elements/0/T"}},
     {FIXTURES + "/envelope.txt",
      false,
      {{"/title", "Tom & Jerry's <form>"},
       {"/envelope", true},
       {"/pages/0/elements/0/text", "Hi, <W> & \"x\" 'y' \u00D7"},
       {"/pages/0/elements/1/runs",
-       {{{"text", "Read the "}},
+       {{{"text", "Read the "}, {"bold", false}},
         {{"text", "instructions"}, {"bold", true}},
-        {{"text", " first."}}}}},
+        {{"text", " first."}, {"bold", false}}}}},
      {"/guids"}},
     {FIXTURES + "/envelope.txt",
      true,
@@ -144,20 +162,20 @@ const JsonCase CASES[] = {
      false,
      {{"/pages/0/elements/0/text", "Read the instructions first."},
       {"/pages/0/elements/0/runs",
-       {{{"text", "Read the "}},
+       {{{"text", "Read the "}, {"bold", false}},
         {{"text", "instructions"}, {"bold", true}},
-        {{"text", " first."}}}},
+        {{"text", " first."}, {"bold", false}}}},
       // Starts bold; an empty bold block between two normal ones leaves no run of its own.
-      {"/pages/0/elements/1/weight", 1},
+      {"/pages/0/elements/1/bold", true},
       {"/pages/0/elements/1/text", "Bold then not, still not"},
       {"/pages/0/elements/1/runs",
-       {{{"text", "Bold"}, {"bold", true}}, {{"text", " then not, still not"}}}}},
+       {{{"text", "Bold"}, {"bold", true}}, {{"text", " then not, still not"}, {"bold", false}}}}},
      {}},
     {FIXTURES + "/commas.txt",
      false,
      {{"/title", "Commas, too"},
       {"/pages/0/elements/0/text", "48,250"},
-      {"/pages/0/elements/1/runs", {{{"text", "Wages, salaries, tips"}}}}},
+      {"/pages/0/elements/1/runs", {{{"text", "Wages, salaries, tips"}, {"bold", false}}}}},
      {}},
     {FIXTURES + "/windows_1252.txt",
      false,
@@ -261,11 +279,8 @@ TEST(JsonCommand, ALongTextIsWrittenAsOneObjectWouldBe) {
         bool run_weight = bold;
         const auto end_run = [&] {
             if (!run.empty()) {
-                nlohmann::ordered_json piece = {{"text", kworender::json::unicode_string(run)}};
-                if (run_weight) {
-                    piece["bold"] = true;
-                }
-                runs.push_back(piece);
+                runs.push_back(
+                    {{"text", kworender::json::unicode_string(run)}, {"bold", run_weight}});
                 run.clear();
             }
         };
@@ -286,8 +301,8 @@ TEST(JsonCommand, ALongTextIsWrittenAsOneObjectWouldBe) {
                                                  {"number", 9},
                                                  {"x", 1},
                                                  {"y", 2},
-                                                 {"size", 8},
-                                                 {"weight", bold ? 1 : 0},
+                                                 {"points", 8},
+                                                 {"bold", bold},
                                                  {"text", kworender::json::unicode_string(text)},
                                                  {"runs", runs}};
         EXPECT_NE(written.find("\n" + expected.dump() + "]}]"), std::string::npos);
