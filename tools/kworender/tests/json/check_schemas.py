@@ -15,7 +15,7 @@ from pathlib import Path
 from typing import Any, Callable, Dict, Iterator, List, Optional, Sequence, Tuple
 
 from jsonschema import Draft202012Validator  # type: ignore[import]
-from jsonschema.exceptions import best_match  # type: ignore[import]
+from jsonschema.exceptions import ValidationError  # type: ignore[import]
 
 Schema = Dict[str, Any]
 
@@ -64,6 +64,21 @@ def lines_schema(document_schema: Schema) -> Schema:
             "type": "array", "items": {"$ref": "#/$defs/line"}}
 
 
+def leaf_errors(error: ValidationError) -> List[ValidationError]:
+    """The errors that say what is wrong: for a value that fits none of a oneOf or anyOf, those
+    of the alternative it came nearest to, the one whose errors lie deepest in it, or else the
+    one that misses the fewest required members."""
+    if not error.context:
+        return [error]
+    alternatives: Dict[Any, List[ValidationError]] = {}
+    for inner in error.context:
+        alternatives.setdefault(inner.relative_schema_path[0], []).append(inner)
+    nearest = max(alternatives.values(),
+                  key=lambda errors: (max(len(inner.absolute_path) for inner in errors),
+                                      -sum(inner.validator == "required" for inner in errors)))
+    return [leaf for inner in nearest for leaf in leaf_errors(inner)]
+
+
 class Validators:
     """A validator for each kind of output, from the two schemas as given."""
 
@@ -75,9 +90,14 @@ class Validators:
 
     def violation(self, output: Output) -> Optional[str]:
         """Where the output first fails its schema and why, or None."""
-        error = best_match(self._of[(output.schema, output.lines)].iter_errors(output.value))
-        if error is None:
+        errors = [leaf for error in self._of[(output.schema, output.lines)].iter_errors(
+            output.value) for leaf in leaf_errors(error)]
+        if not errors:
             return None
+        # A member that fails its own schema is unevaluated too, and so reported twice: once
+        # where it fails, which says why, and once as unexpected by its object.
+        error = min(errors, key=lambda error: (error.validator == "unevaluatedProperties",
+                                               tuple(error.absolute_path)))
         path = list(error.absolute_path)
         where = json_path(path)
         if output.lines and path:
@@ -206,12 +226,16 @@ def at_node(schema: Schema, pointer: str) -> Any:
     return node
 
 
-def never_written(schemas: Dict[str, Schema], outputs: List[Output]) -> List[str]:
-    """The declarations that no output makes use of: taken out of the schema, every output of
-    that schema still passes."""
+def never_written(schemas: Dict[str, Schema], outputs: List[Output],
+                  names: Sequence[str] = (DOCUMENT_SCHEMA, LIST_SCHEMA)) -> List[str]:
+    """The declarations of the schemas named that no output makes use of: taken out of the
+    schema, every output of that schema still passes."""
     unused = []
-    for name, schema in schemas.items():
-        mine = [output for output in outputs if output.schema == name]
+    for name in names:
+        schema = schemas[name]
+        # The small outputs first: most declarations are used by one of them.
+        mine = sorted((output for output in outputs if output.schema == name),
+                      key=lambda output: len(json.dumps(output.value)))
         for pointer, take_out in declarations(schema):
             if (name, pointer) in NEVER_WRITTEN:
                 continue
@@ -362,7 +386,8 @@ def check_the_checks(schemas: Dict[str, Schema], outputs: List[Output]) -> None:
                           f"{open_objects(opened)} open")
     widened = copy.deepcopy(schemas)
     widened[LIST_SCHEMA]["$defs"]["form"]["properties"]["colour"] = {"type": "integer"}
-    if never_written(widened, outputs) != [f"{LIST_SCHEMA}: /$defs/form/properties/colour"]:
+    if never_written(widened, outputs, [LIST_SCHEMA]) != [
+            f"{LIST_SCHEMA}: /$defs/form/properties/colour"]:
         raise Failure("the check of declared members misses one that no output writes")
     validators = Validators(schemas)
     plain = next(output for output in outputs
