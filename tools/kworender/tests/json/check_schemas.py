@@ -271,7 +271,8 @@ def document_outputs(tool: Tool, label: str, document: bytes) -> Iterator[Output
     """json and json --lines of a document given on standard input, with and without --guids.
     A document that check rejects writes nothing with json, and ends its lines with an error
     line (exit status 1); one that reads ends them with an end line."""
-    for guids in ([], ["--guids"]):
+    guid_options: List[List[str]] = [[], ["--guids"]]
+    for guids in guid_options:
         plain = tool.run(["json", *guids, "-"], document)
         run = f"{label} | kworender json {' '.join(guids + ['-'])}"
         if plain.stdout:
@@ -353,7 +354,7 @@ def form_file_outputs(tool: Tool, path: Path) -> Iterator[Output]:
 
 
 def collect_outputs(tool: Tool, source_dir: Path, work: Path, given: List[Path]) -> List[Output]:
-    outputs = []
+    outputs: List[Output] = []
     for path in test_documents(source_dir):
         document = path.read_bytes()
         label = str(path.relative_to(source_dir))
@@ -390,8 +391,8 @@ def check_the_checks(schemas: Dict[str, Schema], outputs: List[Output]) -> None:
             f"{LIST_SCHEMA}: /$defs/form/properties/colour"]:
         raise Failure("the check of declared members misses one that no output writes")
     validators = Validators(schemas)
-    plain = next(output for output in outputs
-                 if output.schema == DOCUMENT_SCHEMA and not output.lines)
+    plain = next(output for output in outputs if output.schema == DOCUMENT_SCHEMA
+                 and not output.lines and output.value["pages"][0]["elements"])
     planted = copy.deepcopy(plain)
     planted.value["pages"][0]["elements"][0]["colour"] = 0
     message = validators.violation(planted) or ""
