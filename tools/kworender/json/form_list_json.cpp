@@ -54,7 +54,7 @@ JsonListing list_form_file_json(const formfile::DecodedFormFile& file) {
                              {"rects", walk.rects},    {"texts", walk.texts},
                              {"arrows", walk.arrows},  {"skipped", walk.skipped},
                              {"ends_with", ends_with}, {"end_offset", walk.end_offset}};
-        if (ends_with == "other") {
+        if (ends_with == "other" && walk.ending_type) {
             form["end_type"] = *walk.ending_type;
         }
         if (walk.problem) {
