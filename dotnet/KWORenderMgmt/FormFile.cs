@@ -19,7 +19,7 @@ namespace KWORenderMgmt
     }
 
     /// <summary>One form of a form file's directory, with its stream's walk: what
-    /// <c>kworender list</c> says of it.</summary>
+    /// <c>kworender list --json</c> says of it.</summary>
     public sealed class FormEntry
     {
         internal FormEntry(int index, byte[] name, long offset, FormFile.Walk walk)
@@ -34,6 +34,9 @@ namespace KWORenderMgmt
             Arrows = walk.Arrows;
             Skipped = walk.Skipped;
             EndsWith = walk.EndsWith;
+            EndOffset = walk.EndOffset;
+            EndType = walk.EndsWith == FormFile.Other ? walk.EndType : (int?)null;
+            Message = walk.Problem;
         }
 
         /// <summary>The entry's place in the directory, from 0.</summary>
@@ -44,7 +47,8 @@ namespace KWORenderMgmt
         public byte[] NameBytes { get; }
         /// <summary>The offset of the form's record stream.</summary>
         public long Offset { get; }
-        /// <summary>Records walked, the ending one included.</summary>
+        /// <summary>Records walked before the one that ended the walk, or before the problem:
+        /// Rects + Texts + Arrows + Skipped.</summary>
         public int Records { get; }
         /// <summary>Rect records.</summary>
         public int Rects { get; }
@@ -54,9 +58,19 @@ namespace KWORenderMgmt
         public int Arrows { get; }
         /// <summary>Records passed over.</summary>
         public int Skipped { get; }
-        /// <summary>"end of form", "type N record", or "error at offset N" for a form the
-        /// library cannot render whole.</summary>
+        /// <summary>How the walk ended: "end" at an end-of-form record; "other" at a record of a
+        /// type that is not part of a form (see EndType), where the library stops as at an end;
+        /// "cut" where the file ends before the stream does; "error" at a record the library
+        /// cannot use. A form is rendered whole only after "end" or "other".</summary>
         public string EndsWith { get; }
+        /// <summary>The offset of the record that ended the walk, or of the problem.</summary>
+        public long EndOffset { get; }
+        /// <summary>The type of the record that ended the walk, for "other" alone; null
+        /// otherwise.</summary>
+        public int? EndType { get; }
+        /// <summary>What is wrong, for "cut" and "error", as kworender says it after the form's
+        /// name; null otherwise.</summary>
+        public string Message { get; }
     }
 
     /// <summary>Reads form files as the library does.</summary>
@@ -68,6 +82,11 @@ namespace KWORenderMgmt
         const int EntryType = 1, EntryLength = 40;   // a directory entry: name, stream offset
         const int NameOffset = 4, NameWidth = 32, StreamOffset = 36;
         const int ReadSize = 128 * 1024;  // more than any record, so one read holds it
+
+        // How a walk ended: at an end-of-form record, at a record of a type that is not part of
+        // a form, where the file ends before the stream does, or at a record the library cannot
+        // use.
+        internal const string End = "end", Other = "other", Cut = "cut", Error = "error";
 
         enum Role { Element, Skipped, EndOfForm, EndsWalk }
 
@@ -229,34 +248,20 @@ namespace KWORenderMgmt
             internal long Offset;
         }
 
-        /// <summary>How one stream's walk went, as kworender list reports it.</summary>
+        /// <summary>How one stream's walk went, as kworender list --json reports it.</summary>
         internal struct Walk
         {
-            internal int Records, Rects, Texts, Arrows, Skipped;
-            internal int EndingType;  // -1 for none
-            internal string Problem;
-            internal long ProblemOffset;
+            internal int Rects, Texts, Arrows, Skipped;
+            internal string EndsWith;  // End, Other, Cut or Error
+            internal long EndOffset;   // of the record that ended the walk, or of the problem
+            internal int EndType;      // the type of the record that ended the walk
+            internal string Problem;   // for Cut and Error
 
-            internal string EndsWith
+            /// <summary>The records read before the one that ended the walk, or before the
+            /// problem.</summary>
+            internal int Records
             {
-                get
-                {
-                    if (Problem != null)
-                    {
-                        return "error at offset " + ProblemOffset.ToString(CultureInfo.InvariantCulture);
-                    }
-                    if (EndingType < 0)
-                    {
-                        return "";
-                    }
-                    Role role;
-                    string word;
-                    int smallest;
-                    RecordType(EndingType, out role, out word, out smallest);
-                    return role == Role.EndOfForm
-                        ? "end of form"
-                        : "type " + EndingType.ToString(CultureInfo.InvariantCulture) + " record";
-                }
+                get { return Rects + Texts + Arrows + Skipped; }
             }
         }
 
@@ -318,11 +323,14 @@ namespace KWORenderMgmt
             return directory;
         }
 
-        /// <summary>What is wrong with the stream record at offset, or null; and its type and length.</summary>
-        static string RecordProblem(FormBytes data, long offset, out int type, out int length)
+        /// <summary>What is wrong with the stream record at offset, or null; its type and length;
+        /// and whether the file is cut short there (Cut) or the record cannot be used
+        /// (Error).</summary>
+        static string RecordProblem(FormBytes data, long offset, out int type, out int length, out string kind)
         {
             string at = " at offset " + offset.ToString(CultureInfo.InvariantCulture);
             type = length = 0;
+            kind = Cut;
             byte[] head = data.Read(offset, RecordHeader);
             if (head.Length == 0)
             {
@@ -336,6 +344,7 @@ namespace KWORenderMgmt
             length = U16(head, 2);
             if (length == 0)
             {
+                kind = Error;
                 return "record" + at + " has length 0";
             }
             int left = data.Read(offset, length).Length;
@@ -344,6 +353,7 @@ namespace KWORenderMgmt
                 return string.Format(CultureInfo.InvariantCulture,
                     "record{0} is cut short: its length is {1}, the file has {2} left", at, length, ByteCount(left));
             }
+            kind = Error;  // the file holds the whole record: what is wrong is the record itself
             if (length < RecordHeader)
             {
                 return string.Format(CultureInfo.InvariantCulture,
@@ -364,11 +374,13 @@ namespace KWORenderMgmt
         /// <summary>Walks the stream at offset as the library walks it.</summary>
         static Walk WalkStream(FormBytes data, long offset)
         {
-            var walk = new Walk { EndingType = -1 };
+            var walk = new Walk();
             while (true)
             {
                 int type, length;
-                string problem = RecordProblem(data, offset, out type, out length);
+                string kind;
+                string problem = RecordProblem(data, offset, out type, out length, out kind);
+                walk.EndOffset = offset;
                 if (problem != null)
                 {
                     if (walk.Records > 0 && offset == data.Size())
@@ -376,11 +388,10 @@ namespace KWORenderMgmt
                         problem = "the stream reaches the end of the file at offset "
                                   + offset.ToString(CultureInfo.InvariantCulture) + " without an end-of-form record";
                     }
+                    walk.EndsWith = kind;
                     walk.Problem = problem;
-                    walk.ProblemOffset = offset;
                     return walk;
                 }
-                ++walk.Records;
                 Role role;
                 string word;
                 int smallest;
@@ -397,7 +408,8 @@ namespace KWORenderMgmt
                 }
                 else
                 {
-                    walk.EndingType = type;
+                    walk.EndsWith = role == Role.EndOfForm ? End : Other;
+                    walk.EndType = type;
                     return walk;
                 }
                 offset += length;

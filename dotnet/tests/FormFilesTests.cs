@@ -1,6 +1,7 @@
 // The package reads form files as kworender does: Page refuses what kworender render refuses,
 // in the same words, and FormFile.List says of every form what kworender list --json says,
-// for the tool's test forms, the example forms and damaged copies of them.
+// for the tool's test forms, the example forms, damaged copies of them and a stream for each
+// way a walk ends.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -143,12 +144,18 @@ namespace KWORenderMgmt.Tests
             var lines = new StringBuilder();
             foreach (Dictionary<string, object> form in (ArrayList)json["forms"])
             {
-                lines.AppendFormat("{0} {1} {2} {3} {4} {5} {6} {7} {8}\n", form["index"], form["name"], form["offset"],
-                                   form["records"], form["rects"], form["texts"], form["arrows"], form["skipped"],
-                                   form["ends_with"]);
+                object endType, message;
+                lines.AppendFormat("{0} {1} {2} {3} {4} {5} {6} {7} {8} {9} {10} {11}\n", form["index"], form["name"],
+                                   form["offset"], form["records"], form["rects"], form["texts"], form["arrows"],
+                                   form["skipped"], form["ends_with"], form["end_offset"],
+                                   form.TryGetValue("end_type", out endType) ? endType : Absent,
+                                   form.TryGetValue("message", out message) ? message : Absent);
             }
             return lines.ToString();
         }
+
+        // A member the JSON leaves out, or a null of the package's.
+        const string Absent = "(none)";
 
         static string PackageListing(string path)
         {
@@ -164,8 +171,10 @@ namespace KWORenderMgmt.Tests
             var lines = new StringBuilder();
             foreach (FormEntry form in forms)
             {
-                lines.AppendFormat("{0} {1} {2} {3} {4} {5} {6} {7} {8}\n", form.Index, form.Name, form.Offset,
-                                   form.Records, form.Rects, form.Texts, form.Arrows, form.Skipped, form.EndsWith);
+                lines.AppendFormat("{0} {1} {2} {3} {4} {5} {6} {7} {8} {9} {10} {11}\n", form.Index, form.Name,
+                                   form.Offset, form.Records, form.Rects, form.Texts, form.Arrows, form.Skipped,
+                                   form.EndsWith, form.EndOffset, form.EndType.HasValue ? (object)form.EndType : Absent,
+                                   form.Message ?? Absent);
             }
             return lines.ToString();
         }
@@ -212,6 +221,31 @@ namespace KWORenderMgmt.Tests
                     }
                 }
             }
+        }
+
+        // The damaged copies rarely meet some of the checks a record can fail: every way a walk
+        // ends, each check among them, on a stream of its own.
+        internal static readonly object[] Endings =
+        {
+            new object[] { Concat(Forms.Record(6), Forms.EndOfForm), "end" },
+            new object[] { Concat(Forms.Record(2, new byte[28]), Forms.Record(9)), "other" },
+            new object[] { Forms.Record(0), "other" },
+            new object[] { new byte[0], "cut" },
+            new object[] { Forms.Record(2, new byte[28]), "cut" },
+            new object[] { Concat(Forms.Record(2, new byte[28]), new byte[] { 2, 1 }), "cut" },
+            new object[] { Forms.Record(5, new byte[24], length: 64), "cut" },
+            new object[] { Concat(Forms.Record(6, length: 0), Forms.EndOfForm), "error" },
+            new object[] { Concat(Forms.Record(9, length: 2), Forms.EndOfForm), "error" },
+            new object[] { Concat(Forms.Record(6), Concat(Forms.Record(3, new byte[10]), Forms.EndOfForm)), "error" },
+        };
+
+        [TestCaseSource("Endings")]
+        public void EachWayAWalkEndsIsReadAsKworenderListsIt(byte[] stream, string endsWith)
+        {
+            string path = scratch["ending.vxo"];
+            File.WriteAllBytes(path, Forms.FileBytes(Forms.Form("A", stream)));
+            Assert.That(FormFile.List(path)[0].EndsWith, Is.EqualTo(endsWith));
+            Assert.That(PackageListing(path), Is.EqualTo(ToolListing(path)));
         }
 
         internal static readonly object[] Refusals =

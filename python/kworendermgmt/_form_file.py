@@ -104,27 +104,28 @@ class Entry:
     offset: int
 
 
-class Walk(NamedTuple):
-    """How one stream's walk went, as kworender list reports it."""
+# How kworender list --json says a walk ended: at an end-of-form record, at a record of a type
+# that is not part of a form, where the file ends before the stream does, or at a record the
+# library cannot use.
+END, OTHER, CUT, ERROR = "end", "other", "cut", "error"
 
-    records: int  # the ending record included
+
+class Walk(NamedTuple):
+    """How one stream's walk went, as kworender list --json reports it."""
+
     rects: int
     texts: int
     arrows: int
     skipped: int
-    ending_type: Optional[int]
-    problem: Optional[str]
-    problem_offset: int
+    ends_with: str  # END, OTHER, CUT or ERROR
+    end_offset: int  # of the record that ended the walk, or of the problem
+    end_type: Optional[int]  # the type of the record that ended the walk
+    problem: Optional[str]  # what is wrong, for CUT and ERROR
 
     @property
-    def ends_with(self) -> str:
-        if self.problem is not None:
-            return f"error at offset {self.problem_offset}"
-        if self.ending_type is None:
-            return ""
-        if STREAM_TYPES.get(self.ending_type, _ENDS_WALK)[0] == END_OF_FORM:
-            return "end of form"
-        return f"type {self.ending_type} record"
+    def records(self) -> int:
+        """The records read before the one that ended the walk, or before the problem."""
+        return self.rects + self.texts + self.arrows + self.skipped
 
 
 def _check_fixed_record(record: bytes, what: str, layout: Tuple[str, int, int]) -> None:
@@ -167,69 +168,79 @@ def read_directory(data: _FormBytes) -> List[Entry]:
     return directory
 
 
-def _record_problem(data: _FormBytes, offset: int) -> Tuple[Optional[str], int, int]:
-    """What is wrong with the stream record at offset, or None; and its type and length."""
+class _StreamRecord(NamedTuple):
+    """A stream record read as the library reads it: its type and length, or what is wrong
+    with it and whether that is a file cut short (CUT) or a record it cannot use (ERROR)."""
+
+    type: int
+    length: int
+    problem: Optional[str] = None
+    problem_kind: str = ""
+
+
+def _read_record(data: _FormBytes, offset: int) -> _StreamRecord:
     at = f" at offset {offset}"
     head = data.read(offset, RECORD_HEADER)
     if not head:
-        return f"no record{at}: the file ends at {data.size()}", 0, 0
+        return _StreamRecord(0, 0, f"no record{at}: the file ends at {data.size()}", CUT)
     if len(head) < RECORD_HEADER:
-        return (
+        return _StreamRecord(
+            0,
+            0,
             f"record{at} is cut short: {_byte_count(len(head))} left, less than a record header",
-            0,
-            0,
+            CUT,
         )
     type_, length = head[0], _u16(head, 2)
     if length == 0:
-        return f"record{at} has length 0", type_, length
+        return _StreamRecord(type_, length, f"record{at} has length 0", ERROR)
     left = len(data.read(offset, length))
     if length > left:
-        return (
+        return _StreamRecord(
+            type_,
+            length,
             f"record{at} is cut short: its length is {length}, the file has "
             f"{_byte_count(left)} left",
-            type_,
-            length,
+            CUT,
         )
     if length < RECORD_HEADER:
-        return f"record{at} has length {length}, shorter than its 4-byte header", type_, length
+        return _StreamRecord(
+            type_, length, f"record{at} has length {length}, shorter than its 4-byte header", ERROR
+        )
     _, word, smallest = STREAM_TYPES.get(type_, _ENDS_WALK)
     if length < smallest:
-        return (
-            f"{word} record{at} has length {length}, expected at least {smallest}",
+        return _StreamRecord(
             type_,
             length,
+            f"{word} record{at} has length {length}, expected at least {smallest}",
+            ERROR,
         )
-    return None, type_, length
+    return _StreamRecord(type_, length)
 
 
 def walk_stream(data: _FormBytes, offset: int) -> Walk:
     """Walks the stream at offset as the library walks it."""
-    counts = {"records": 0, "rect": 0, "text": 0, "arrow": 0, SKIPPED: 0}
-    ending_type: Optional[int] = None
-    problem: Optional[str] = None
+    counts = {"rect": 0, "text": 0, "arrow": 0, SKIPPED: 0}
+
+    def stopped(ends_with: str, end_type: Optional[int], problem: Optional[str]) -> Walk:
+        return Walk(counts["rect"], counts["text"], counts["arrow"], counts[SKIPPED],
+                    ends_with, offset, end_type, problem)
+
     while True:
-        problem, type_, length = _record_problem(data, offset)
-        if problem is not None:
-            if counts["records"] > 0 and offset == data.size():
-                problem = (
-                    f"the stream reaches the end of the file at offset {offset} without an "
-                    "end-of-form record"
-                )
-            break
-        counts["records"] += 1
-        role, word, _ = STREAM_TYPES.get(type_, _ENDS_WALK)
+        record = _read_record(data, offset)
+        if record.problem is not None:
+            if sum(counts.values()) > 0 and offset == data.size():
+                return stopped(record.problem_kind, None,
+                               f"the stream reaches the end of the file at offset {offset} "
+                               "without an end-of-form record")
+            return stopped(record.problem_kind, None, record.problem)
+        role, word, _ = STREAM_TYPES.get(record.type, _ENDS_WALK)
         if role == ELEMENT:
             counts[word] += 1
         elif role == SKIPPED:
             counts[SKIPPED] += 1
         else:
-            ending_type = type_
-            break
-        offset += length
-    return Walk(
-        counts["records"], counts["rect"], counts["text"], counts["arrow"], counts[SKIPPED],
-        ending_type, problem, offset if problem is not None else 0,
-    )
+            return stopped(END if role == END_OF_FORM else OTHER, record.type, None)
+        offset += record.length
 
 
 def _lower_ascii(name: bytes) -> bytes:
@@ -265,7 +276,7 @@ def list_forms(file: BinaryIO) -> List[Dict[str, object]]:
         walk = walks.get(entry.offset)
         if walk is None:
             walk = walks[entry.offset] = walk_stream(data, entry.offset)
-        forms.append({
+        form: Dict[str, object] = {
             "index": entry.index,
             "name": _exact_text(entry.name),
             "offset": entry.offset,
@@ -275,5 +286,11 @@ def list_forms(file: BinaryIO) -> List[Dict[str, object]]:
             "arrows": walk.arrows,
             "skipped": walk.skipped,
             "ends_with": walk.ends_with,
-        })
+            "end_offset": walk.end_offset,
+        }
+        if walk.ends_with == OTHER:
+            form["end_type"] = walk.end_type
+        if walk.problem is not None:
+            form["message"] = walk.problem
+        forms.append(form)
     return forms

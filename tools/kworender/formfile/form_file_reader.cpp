@@ -74,10 +74,12 @@ int seek_to_end(std::FILE* file, uint64_t& size) {
     return 0;
 }
 
-// A stream record read as the library reads it: the record, or what is wrong with it.
+// A stream record read as the library reads it: the record, or what is wrong with it and
+// the check that found it.
 struct StreamRecord {
     std::optional<std::string> problem;
     RecordSpan span;
+    form_format::StreamRecordCheck check = form_format::StreamRecordCheck::ok;
 };
 
 StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_t end) {
@@ -100,34 +102,40 @@ StreamRecord read_stream_record(const FormBytes& bytes, uint64_t offset, uint64_
         within_end(bytes.read(offset, std::max(length, form_format::record_header::SIZE))).size();
     // Only a problem is said in words: a record that reads well costs no string.
     const auto at = [offset] { return " at offset " + std::to_string(offset); };
-    switch (form_format::check_stream_record(head, available)) {
+    const form_format::StreamRecordCheck check = form_format::check_stream_record(head, available);
+    switch (check) {
     case form_format::StreamRecordCheck::ok:
-        return {std::nullopt, RecordSpan{offset, length, type}};
+        return {std::nullopt, RecordSpan{offset, length, type}, check};
     case form_format::StreamRecordCheck::no_record:
         return {"no record" + at() + ": the file ends at " +
                     std::to_string(std::min(end, bytes.size())),
-                {}};
+                {},
+                check};
     case form_format::StreamRecordCheck::cut_header:
         return {"record" + at() + " is cut short: " + byte_count(head.size()) +
                     " left, less than a record header",
-                {}};
+                {},
+                check};
     case form_format::StreamRecordCheck::zero_length:
-        return {"record" + at() + " has length 0", {}};
+        return {"record" + at() + " has length 0", {}, check};
     case form_format::StreamRecordCheck::cut_record:
         return {"record" + at() + " is cut short: its length is " + std::to_string(length) +
                     ", the file has " + byte_count(available) + " left",
-                {}};
+                {},
+                check};
     case form_format::StreamRecordCheck::shorter_than_header:
         return {"record" + at() + " has length " + std::to_string(length) +
                     ", shorter than its 4-byte header",
-                {}};
+                {},
+                check};
     case form_format::StreamRecordCheck::shorter_than_fields:
         break;
     }
     return {std::string(form_format::stream_layout(type)->name) + " record" + at() +
                 " has length " + std::to_string(length) + ", expected at least " +
                 std::to_string(form_format::STREAM_TYPE_RULES[type].smallest_length),
-            {}};
+            {},
+            check};
 }
 
 // The record at offset when read_stream_record would find nothing wrong with it (to the end
@@ -336,16 +344,16 @@ StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
         if (!read_sound_record(file.bytes, offset, record)) {
             const StreamRecord next = read_stream_record(file.bytes, offset, UINT64_MAX);
             if (next.problem) {
-                walk.problem = walk.records > 0 && offset == file.bytes.size()
+                walk.problem = walk.records() > 0 && offset == file.bytes.size()
                                    ? "the stream reaches the end of the file at offset " +
                                          std::to_string(offset) + " without an end-of-form record"
                                    : *next.problem;
-                walk.problem_offset = offset;
+                walk.problem_check = next.check;
+                walk.end_offset = offset;
                 return walk;
             }
             record = next.span;
         }
-        ++walk.records;
         if (on_record) {
             on_record(record);
         }
@@ -361,6 +369,7 @@ StreamSummary walk_stream(const DecodedFormFile& file, uint64_t offset,
         case form_format::StreamRole::end_of_form:
         case form_format::StreamRole::ends_walk:
             walk.ending_type = record.type;
+            walk.end_offset = offset;
             return walk;
         }
         offset += record.length;

@@ -104,19 +104,23 @@ struct RecordSpan {
     uint8_t type = 0;
 };
 
-// How one stream's walk went: how many records of each role it read, the record that ended
-// it, or the problem at problem_offset where it could not go on.
+// How one stream's walk went: how many records of each role it read before it stopped, and
+// where it stopped: at the record that ended it, or at the problem where it could not go on.
 struct StreamSummary {
-    std::size_t records = 0; // the ending record included
     std::size_t rects = 0;
     std::size_t texts = 0;
     std::size_t arrows = 0;
     std::size_t skipped = 0;
     std::optional<uint8_t> ending_type; // the type of the record that ended the walk
     std::optional<std::string> problem;
-    uint64_t problem_offset = 0;
+    // The check the problem's record failed: it tells a file that ends too soon from a record
+    // that cannot be used.
+    form_format::StreamRecordCheck problem_check = form_format::StreamRecordCheck::ok;
+    uint64_t end_offset = 0; // of the record that ended the walk, or of the problem
 
     std::size_t elements() const { return rects + texts + arrows; }
+    // The records read before the one that ended the walk, or before the problem.
+    std::size_t records() const { return elements() + skipped; }
 };
 
 // Walks the stream at offset as the library walks it, handing each record read to

@@ -45,7 +45,7 @@ std::string format_table(const std::vector<Row>& rows) {
 
 std::string walk_ending(const StreamSummary& walk) {
     if (walk.problem) {
-        return "error at offset " + std::to_string(walk.problem_offset);
+        return "error at offset " + std::to_string(walk.end_offset);
     }
     if (walk.ending_type &&
         form_format::stream_role(*walk.ending_type) == form_format::StreamRole::end_of_form) {

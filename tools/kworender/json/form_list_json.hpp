@@ -1,4 +1,5 @@
-// The directory of a form file as JSON: what `list` shows as a table, with the same problems.
+// The directory of a form file as JSON: what `list` shows as a table, with how each walk ended
+// in fixed words, and the same problems.
 #pragma once
 
 #include "formfile/form_file_reader.hpp"

@@ -115,13 +115,13 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
     const std::string rect = rect_record(0, 0, 0, 0, 0, 0, 0);
     const struct {
         std::string stream;
-        std::size_t records;
-        std::size_t problem_offset;
+        std::size_t records; // read before the walk stopped
+        std::size_t end_offset;
         std::string problem; // empty: the walk ends well
     } cases[] = {
-        {rect + end_record() + rect, 2, 0, ""},
-        {rect + record(9, "") + rect, 2, 0, ""},
-        {rect + record(6, "x") + record(7, "") + record(8, "") + end_record(), 5, 0, ""},
+        {rect + end_record() + rect, 1, 78, ""},
+        {rect + record(9, "") + rect, 1, 78, ""},
+        {rect + record(6, "x") + record(7, "") + record(8, "") + end_record(), 4, 91, ""},
         {rect, 1, 78,
          "the stream reaches the end of the file at offset 78 without an end-of-form "
          "record"},
@@ -144,14 +144,12 @@ TEST(FormFileReader, StopsAStreamWhereTheLibraryWouldAndSaysWhy) {
         const kworender::formfile::DecodedFormFile file = decode(form_file({{"F", {c.stream}}}));
         const kworender::formfile::StreamSummary walk =
             kworender::formfile::walk_stream(file, file.directory[0].offset);
-        EXPECT_EQ(walk.records, c.records);
+        EXPECT_EQ(walk.records(), c.records);
+        EXPECT_EQ(walk.end_offset, c.end_offset);
         EXPECT_EQ(walk.problem.value_or(""), c.problem);
         // The lean walk that render checks with agrees on whether there is a problem.
         EXPECT_EQ(kworender::formfile::stream_reads_soundly(file, file.directory[0].offset),
                   !walk.problem);
-        if (walk.problem) {
-            EXPECT_EQ(walk.problem_offset, c.problem_offset);
-        }
     }
 }
 
