@@ -95,14 +95,20 @@ class Validators:
         if not errors:
             return None
         # A member that fails its own schema is unevaluated too, and so reported twice: once
-        # where it fails, which says why, and once as unexpected by its object.
+        # where it fails, which says why, and once as unexpected by its object. Otherwise the
+        # first in document order, a member's error before its object's.
         error = min(errors, key=lambda error: (error.validator == "unevaluatedProperties",
-                                               tuple(error.absolute_path)))
+                                               [(0, part) for part in error.absolute_path]
+                                               + [(1, "")]))
         path = list(error.absolute_path)
         where = json_path(path)
         if output.lines and path:
             where = f"line {path[0] + 1}: {json_path(path[1:])}"
-        return f"{output.label}: {where}: {error.message}"
+        message = error.message
+        if error.validator == "not":  # its message would repeat the whole object
+            message = (f"must not match {json.dumps(error.validator_value)} (at "
+                       f"{'/'.join(str(part) for part in error.schema_path)})")
+        return f"{output.label}: {where}: {message}"
 
     def is_valid(self, output: Output) -> bool:
         return bool(self._of[(output.schema, output.lines)].is_valid(output.value))
