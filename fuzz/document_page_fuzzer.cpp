@@ -8,7 +8,8 @@
 // whatever bytes its strings held. The same document goes through kworender json too: its
 // pages are always a valid JSON array and, for a well-formed document, the whole output is
 // valid JSON (UTF-8 included) holding every page and element the reader read, each TEXT's
-// runs making up its text.
+// runs making up its text, and each flag (bold, large) with its raw value where it cannot say
+// it.
 #include "document_contract.hpp"
 #include "envelope_xml.hpp"
 #include "fuzz_input.hpp"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -320,6 +322,26 @@ std::string read_back(std::FILE* stream) {
     return text;
 }
 
+// A flag's member says whether the value is 1, and the raw value is there under its key
+// exactly when the flag cannot say it.
+void check_flag(const nlohmann::json& element, const char* name, const char* key, int32_t value) {
+    require(element.at(name) == (value == 1), "a flag says whether its value is 1", name);
+    const bool raw = value != 0 && value != 1;
+    require(element.contains(key) == raw, "a raw value is written when its flag cannot say it",
+            key);
+    require(!raw || element.at(key) == value, "a raw value is the one the reader read", key);
+}
+
+// The members that name a value for what it means, against the element the reader read.
+void check_json_values(const nlohmann::json& json, const Element& element) {
+    if (const auto* text = std::get_if<Text>(&element)) {
+        require(json.at("points") == text->size, "a TEXT's points are its .H");
+        check_flag(json, "bold", "B", text->bold);
+    } else if (const auto* arrow = std::get_if<Arrow>(&element)) {
+        check_flag(json, "large", "T", arrow->size);
+    }
+}
+
 // The document as kworender json writes it, checked against what the reader read.
 void check_json(const std::string& document, const ReadResult& read) {
     const Stream pages(kwo_open_scratch_file());
@@ -340,7 +362,9 @@ void check_json(const std::string& document, const ReadResult& read) {
         const nlohmann::json& elements = json["pages"][p].at("elements");
         require(elements.size() == read.document.pages[p].elements.size(),
                 "every element is written");
-        for (const nlohmann::json& element : elements) {
+        for (std::size_t e = 0; e < elements.size(); ++e) {
+            const nlohmann::json& element = elements[e];
+            check_json_values(element, read.document.pages[p].elements[e]);
             if (element.at("type") != "TEXT") {
                 continue;
             }
