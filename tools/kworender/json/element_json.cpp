@@ -125,10 +125,11 @@ void for_each_stretch(const Text& e, Each&& each) {
 // would dump to: the type, the numbers, the style when it has one, the text without its
 // weight switches, then its runs of one weight, none empty (a run goes on across a pair of
 // switches with nothing between them). A line of millions of switches so needs no memory
-// beyond its element.
+// beyond its element. head is a buffer for its first members, kept from element to element.
 template <typename Write>
-void write_text_json(const Text& e, Write& write, std::string_view last_members) {
-    std::string head;
+void write_text_json(const Text& e, Write& write, std::string_view last_members,
+                     std::string& head) {
+    head.clear();
     append_head(head, e);
     write(head);
     if (!e.style.empty()) {
@@ -175,7 +176,7 @@ void ElementJsonWriter::write(const Element& element, const WritePiece& write,
     std::visit(
         [&](const auto& e) {
             if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Text>) {
-                write_text_json(e, write, last_members);
+                write_text_json(e, write, last_members, object_);
             } else {
                 object_.clear();
                 append_head(object_, e);

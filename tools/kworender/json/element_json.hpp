@@ -22,7 +22,8 @@ class ElementJsonWriter {
                std::string_view last_members = {});
 
   private:
-    std::string object_; // an element's object but a TEXT's, kept so each costs no allocation
+    std::string object_; // an element's object, or a TEXT's first members, kept so that
+                         // each element costs no allocation for them
 };
 
 } // namespace kworender::json
