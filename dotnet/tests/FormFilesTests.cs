@@ -1,7 +1,7 @@
 // The package reads form files as kworender does: Page refuses what kworender render refuses,
 // in the same words, and FormFile.List says of every form what kworender list --json says,
-// for the tool's test forms, the example forms, damaged copies of them and a stream for each
-// way a walk ends.
+// for the tool's test forms (a form for each way a walk ends among them), the example forms
+// and damaged copies of them.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -25,7 +25,9 @@ namespace KWORenderMgmt.Tests
             scratch = new Scratch();
             built = new List<string>();
             var sources = new List<string>();
-            sources.AddRange(Directory.GetFiles(Path.Combine(Built.SourceDir, "tools", "kworender", "tests", "data"), "*.src"));
+            string toolData = Path.Combine(Built.SourceDir, "tools", "kworender", "tests", "data");
+            sources.AddRange(Directory.GetFiles(toolData, "*.src"));
+            sources.AddRange(Directory.GetFiles(Path.Combine(toolData, "walk_endings"), "*.src"));
             sources.AddRange(Directory.GetFiles(Path.Combine(Built.SourceDir, "examples", "forms"), "*.src"));
             sources.Sort(StringComparer.Ordinal);
             foreach (string source in sources)
@@ -221,31 +223,6 @@ namespace KWORenderMgmt.Tests
                     }
                 }
             }
-        }
-
-        // The damaged copies rarely meet some of the checks a record can fail: every way a walk
-        // ends, each check among them, on a stream of its own.
-        internal static readonly object[] Endings =
-        {
-            new object[] { Concat(Forms.Record(6), Forms.EndOfForm), "end" },
-            new object[] { Concat(Forms.Record(2, new byte[28]), Forms.Record(9)), "other" },
-            new object[] { Forms.Record(0), "other" },
-            new object[] { new byte[0], "cut" },
-            new object[] { Forms.Record(2, new byte[28]), "cut" },
-            new object[] { Concat(Forms.Record(2, new byte[28]), new byte[] { 2, 1 }), "cut" },
-            new object[] { Forms.Record(5, new byte[24], length: 64), "cut" },
-            new object[] { Concat(Forms.Record(6, length: 0), Forms.EndOfForm), "error" },
-            new object[] { Concat(Forms.Record(9, length: 2), Forms.EndOfForm), "error" },
-            new object[] { Concat(Forms.Record(6), Concat(Forms.Record(3, new byte[10]), Forms.EndOfForm)), "error" },
-        };
-
-        [TestCaseSource("Endings")]
-        public void EachWayAWalkEndsIsReadAsKworenderListsIt(byte[] stream, string endsWith)
-        {
-            string path = scratch["ending.vxo"];
-            File.WriteAllBytes(path, Forms.FileBytes(Forms.Form("A", stream)));
-            Assert.That(FormFile.List(path)[0].EndsWith, Is.EqualTo(endsWith));
-            Assert.That(PackageListing(path), Is.EqualTo(ToolListing(path)));
         }
 
         internal static readonly object[] Refusals =

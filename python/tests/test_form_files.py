@@ -1,7 +1,7 @@
 """The package reads form files as kworender does: page() refuses what kworender render
 refuses, with the same words, and its reading of every form's stream is what kworender
-list --json says, for the tool's test forms, the example forms, damaged copies of them and
-a stream for each way a walk ends."""
+list --json says, for the tool's test forms (a form for each way a walk ends among them), the
+example forms and damaged copies of them."""
 
 from __future__ import annotations
 
@@ -23,7 +23,8 @@ from conftest import END_OF_FORM, form_file_bytes, record
 def _sources(source_dir: Path) -> List[Path]:
     tool_data = source_dir / "tools" / "kworender" / "tests" / "data"
     examples = source_dir / "examples" / "forms"
-    return sorted(tool_data.glob("*.src")) + sorted(examples.glob("*.src"))
+    return (sorted(tool_data.glob("*.src")) + sorted((tool_data / "walk_endings").glob("*.src"))
+            + sorted(examples.glob("*.src")))
 
 
 @pytest.fixture(scope="module")
@@ -149,35 +150,6 @@ def test_damaged_files_are_read_and_refused_as_kworender_reads_them(
             for name in _names(path)[:3]:
                 assert _page_refusal(blank_form, path, name) == _render_refusal(
                     kworender, path, name), (damaged.hex(), name)
-
-
-# The damaged copies rarely meet some of the checks a record can fail: every way a walk ends,
-# each check among them, on a stream of its own.
-@pytest.mark.parametrize(
-    "stream, ends_with",
-    [
-        (record(6) + END_OF_FORM, "end"),
-        (record(2, bytes(28)) + record(9), "other"),
-        (record(0), "other"),
-        (b"", "cut"),
-        (record(2, bytes(28)), "cut"),
-        (record(2, bytes(28)) + b"\x02\x01", "cut"),
-        (record(5, bytes(24), length=64), "cut"),
-        (record(6, length=0) + END_OF_FORM, "error"),
-        (record(9, length=2) + END_OF_FORM, "error"),
-        (record(6) + record(3, bytes(10)) + END_OF_FORM, "error"),
-    ],
-    ids=["end of form", "type 9", "type 0", "no record", "no end", "cut header", "cut record",
-         "length 0", "shorter than a header", "shorter than its fields"],
-)
-def test_each_way_a_walk_ends_is_read_as_kworender_lists_it(
-    kworender: Path, tmp_path: Path, stream: bytes, ends_with: str
-) -> None:
-    path = tmp_path / "ending.vxo"
-    path.write_bytes(form_file_bytes({"A": stream}))
-    expected, _ = _listing(kworender, path)
-    assert expected is not None and expected[0]["ends_with"] == ends_with
-    assert _python_listing(path) == expected
 
 
 @pytest.mark.parametrize(

@@ -32,7 +32,8 @@ NEVER_WRITTEN = {
 # Where documents lie: the tool's test data and the library's golden outputs.
 DOCUMENT_FOLDERS = ["tools/kworender/tests", "tests/data", "examples"]
 # The form sources the test build makes form files of.
-FORM_SOURCE_FOLDERS = ["tools/kworender/tests/data", "examples/forms"]
+FORM_SOURCE_FOLDERS = ["tools/kworender/tests/data", "tools/kworender/tests/data/walk_endings",
+                       "examples/forms"]
 GUIDS = ["--user-guid", "{user}", "--password-guid", "{password}"]
 
 
